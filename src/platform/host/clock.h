@@ -1,0 +1,44 @@
+// Time on the virtual PC, counted in dots of the VGA's 25.175 MHz dot clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace host {
+
+inline constexpr uint64_t dots_per_second = 25'175'000;
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual uint64_t now() = 0;
+    // Lets time pass until `dot`: the guest is only polling, so nothing it can see happens
+    // before then.
+    virtual void idle_until(uint64_t dot) = 0;
+};
+
+// Deterministic time: it moves only when the guest waits, and then straight to the moment it
+// waits for, so a run is exactly repeatable and as fast as the host allows.
+class SteppedClock final : public Clock {
+  public:
+    uint64_t now() override { return now_; }
+    void idle_until(uint64_t dot) override {
+        if (dot > now_) now_ = dot;
+    }
+
+  private:
+    uint64_t now_ = 0;
+};
+
+// Real time from the monotonic clock; waiting sleeps instead of spinning.
+class WallClock final : public Clock {
+  public:
+    WallClock();
+    uint64_t now() override;
+    void idle_until(uint64_t dot) override;
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// The services of pc.h on the virtual PC. Video memory is reached directly; everything else goes
+// to the active machine.
+#pragma once
+
+#include "pc_bridge.h"
+
+namespace pc {
+
+inline void mask_interrupts() {
+    host::bridge::set_interrupt_flag(false);
+}
+inline void unmask_interrupts() {
+    host::bridge::set_interrupt_flag(true);
+}
+inline void set_video_mode(uint8_t mode) {
+    host::bridge::set_video_mode(mode);
+}
+inline void set_dac_block(uint16_t first, uint16_t count, const uint8_t* rgb) {
+    host::bridge::set_dac_block(first, count, rgb);
+}
+inline uint8_t read_port(uint16_t port) {
+    return host::bridge::read_port(port);
+}
+inline void write_port(uint16_t port, uint8_t value) {
+    host::bridge::write_port(port, value);
+}
+inline uint8_t peek_screen(uint16_t offset) {
+    return host::bridge::video_memory[offset];
+}
+inline void poke_screen(uint16_t offset, uint8_t value) {
+    host::bridge::video_memory[offset] = value;
+}
+inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
+    host::bridge::move_video_memory(dst, src, count);
+}
+inline void display_string(const char* text) {
+    host::bridge::display_string(text);
+}
+[[noreturn]] inline void terminate(uint8_t return_code) {
+    host::bridge::terminate(return_code);
+}
+
+}  // namespace pc

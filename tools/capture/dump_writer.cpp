@@ -1,0 +1,28 @@
+#include "frame_writer.h"
+#include "output_file.h"
+
+namespace capture {
+
+namespace {
+
+class DumpWriter final : public FrameWriter {
+  public:
+    explicit DumpWriter(const std::string& path) : file_(path) {}
+
+    void write(const host::Frame& frame) override {
+        file_.write(frame.dac, host::frame_dac_bytes);
+        file_.write(frame.screen, host::frame_pixels);
+    }
+    void finish() override { file_.commit(); }
+
+  private:
+    OutputFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> make_dump_writer(const std::string& path) {
+    return std::make_unique<DumpWriter>(path);
+}
+
+}  // namespace capture

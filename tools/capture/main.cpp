@@ -1,0 +1,107 @@
+// intro-capture: runs the intro on the stepped virtual PC and records what it shows.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "driver.h"
+#include "frame_writer.h"
+#include "options.h"
+#include "output_file.h"
+#include "progress.h"
+#include "virtual_pc.h"
+
+namespace {
+
+class StreamConsole final : public host::Console {
+  public:
+    explicit StreamConsole(std::FILE* stream) : stream_(stream) {}
+    void write(const char* bytes, size_t count) override { std::fwrite(bytes, 1, count, stream_); }
+
+  private:
+    std::FILE* stream_;
+};
+
+class CaptureDisplay final : public host::Display {
+  public:
+    CaptureDisplay(uint32_t from, std::vector<std::unique_ptr<capture::FrameWriter>>& writers,
+                   capture::Progress& progress)
+        : from_(from), writers_(writers), progress_(progress) {}
+
+    void present(const host::Frame& frame) override {
+        progress_.update(frame.number);
+        if (frame.number < from_) return;
+        for (auto& writer : writers_)
+            writer->write(frame);
+    }
+
+  private:
+    uint32_t from_;
+    std::vector<std::unique_ptr<capture::FrameWriter>>& writers_;
+    capture::Progress& progress_;
+};
+
+host::VirtualPc* running_machine = nullptr;
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_signal(int) {
+    interrupted = 1;
+    if (running_machine) running_machine->request_stop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = capture::parse_options(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "intro-capture: %s\n%s", parsed.error.c_str(), capture::usage_text);
+        return 2;
+    }
+    const capture::Options& options = *parsed.options;
+    if (options.help) {
+        std::fputs(capture::usage_text, stdout);
+        return 0;
+    }
+
+    std::vector<std::unique_ptr<capture::FrameWriter>> writers;
+    try {
+        if (!options.png_dir.empty()) writers.push_back(capture::make_png_writer(options.png_dir));
+        if (!options.dump_path.empty()) {
+            writers.push_back(capture::make_dump_writer(options.dump_path));
+        }
+
+        capture::Progress progress(options.frames);
+        CaptureDisplay display(options.from, writers, progress);
+        StreamConsole console(stdout);
+        host::SteppedClock clock;
+        auto machine = std::make_unique<host::VirtualPc>(clock, display, console);
+        machine->stop_after(options.frames);
+        for (const auto& key : options.keys)
+            machine->schedule_key(key.frame, key.scan_code);
+
+        running_machine = machine.get();
+        std::signal(SIGINT, on_signal);
+        std::signal(SIGTERM, on_signal);
+        auto result = machine->run(intro::intro_main);
+        running_machine = nullptr;
+
+        if (interrupted) {
+            progress.finish();
+            std::fputs("intro-capture: interrupted\n", stderr);
+            return 130;
+        }
+        progress.finish();
+        for (auto& writer : writers)
+            writer->finish();
+        std::fflush(stdout);
+        if (!result.terminated) {
+            std::fprintf(stderr, "intro-capture: the intro is still running after frame %u\n",
+                         options.frames);
+            return 0;
+        }
+        return result.return_code;
+    } catch (const capture::OutputError& error) {
+        std::fprintf(stderr, "intro-capture: %s\n", error.what());
+        return 1;
+    }
+}

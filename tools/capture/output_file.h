@@ -1,0 +1,38 @@
+// A file that appears under its name only once it is complete.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace capture {
+
+// An output that cannot be written; the message names the path.
+class OutputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes go to a temporary file beside the final one, renamed into place by commit(). A file
+// dropped before commit() is removed. Devices and pipes (/dev/null, /dev/stdout, a FIFO) are
+// written directly.
+class OutputFile {
+  public:
+    explicit OutputFile(std::string path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    void write(const void* data, size_t size);
+    void commit();
+    const std::string& path() const { return path_; }
+
+  private:
+    [[noreturn]] void fail(const char* what);
+
+    std::string path_;
+    std::string temp_path_;  // empty when writing the path itself
+    int fd_ = -1;
+};
+
+}  // namespace capture

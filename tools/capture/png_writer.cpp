@@ -1,0 +1,96 @@
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "colour.h"
+#include "frame_writer.h"
+#include "output_file.h"
+
+namespace capture {
+
+namespace {
+
+// Encodes into memory, so that a frame's file is written in one piece. libpng's state serves
+// one image only, so each frame gets its own.
+class PngEncoder {
+  public:
+    const std::vector<uint8_t>& encode(const host::Frame& frame) {
+        bytes_.clear();
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i) {
+            palette[i].red = host::expand_component(frame.dac[3 * i]);
+            palette[i].green = host::expand_component(frame.dac[3 * i + 1]);
+            palette[i].blue = host::expand_component(frame.dac[3 * i + 2]);
+        }
+        png_bytep rows[host::frame_height];
+        for (int r = 0; r < host::frame_height; ++r) {
+            rows[r] = const_cast<png_bytep>(frame.screen + r * host::frame_width);
+        }
+        if (!write(palette, rows)) throw OutputError("cannot encode a PNG frame");
+        return bytes_;
+    }
+
+  private:
+    bool write(png_color* palette, png_bytep* rows) {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (info == nullptr) {
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
+        if (setjmp(png_jmpbuf(png))) {  // libpng jumps back here on errors
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
+        png_set_write_fn(png, this, &PngEncoder::append, nullptr);
+        png_set_IHDR(png, info, host::frame_width, host::frame_height, 8, PNG_COLOR_TYPE_PALETTE,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, palette, 256);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_rows(png, info, rows);
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        png_destroy_write_struct(&png, &info);
+        return true;
+    }
+
+    static void append(png_structp png, png_bytep data, png_size_t size) {
+        auto* self = static_cast<PngEncoder*>(png_get_io_ptr(png));
+        self->bytes_.insert(self->bytes_.end(), data, data + size);
+    }
+
+    std::vector<uint8_t> bytes_;
+};
+
+class PngWriter final : public FrameWriter {
+  public:
+    explicit PngWriter(std::string dir) : dir_(std::move(dir)) {
+        std::error_code error;
+        std::filesystem::create_directories(dir_, error);
+        if (error) throw OutputError("cannot create " + dir_ + ": " + error.message());
+    }
+
+    void write(const host::Frame& frame) override {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06u.png", frame.number);
+        OutputFile file(dir_ + name);
+        const auto& bytes = encoder_.encode(frame);
+        file.write(bytes.data(), bytes.size());
+        file.commit();
+    }
+    void finish() override {}
+
+  private:
+    std::string dir_;
+    PngEncoder encoder_;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir) {
+    return std::make_unique<PngWriter>(dir);
+}
+
+}  // namespace capture
