@@ -9,7 +9,7 @@ packages_for() {
         window) echo "libsdl2-dev" ;;
         test) echo "libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux" ;;
         dos) echo "dosbox xvfb xdotool" ;;
-        web) echo "emscripten nodejs npm chromium" ;;
+        web) echo "emscripten chromium" ;;
         *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web)" >&2; exit 2 ;;
     esac
 }
@@ -17,6 +17,11 @@ packages_for() {
 wanted=()
 for group in "$@"; do
     for p in $(packages_for "$group"); do wanted+=("$p"); done
+done
+
+# Node.js may come from elsewhere than Debian, with npm inside it; Debian's npm would clash.
+for group in "$@"; do
+    if [ "$group" = web ] && ! command -v npm >/dev/null; then wanted+=(nodejs npm); fi
 done
 
 missing=()
