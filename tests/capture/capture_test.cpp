@@ -1,0 +1,162 @@
+// intro-capture end to end: its options, outputs, console text and exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "png_file.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_pc::run_program;
+
+constexpr size_t frame_bytes = 768 + 64000;
+const std::string credit = "\r\nCode by Quillbarrow.\r\n";
+
+class Capture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/intro-capture-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    testing_pc::ProgramResult capture(const std::vector<std::string>& args,
+                                      testing_pc::RunLimits limits = {}) {
+        return run_program(INTRO_CAPTURE, args, limits);
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},        {"--frames"},      {"--frames", "ten"}, {"--frames", "-1"},
+        {"--esc-at", "0"},  {"--from", "0"},   {"--key", "5"},      {"--key", "5:1"},
+        {"--key", "5:123"}, {"--key", "0:01"}, {"--key", "5:zz"},   {"--png", ""},
+        {"--frames", "1x"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        auto r = capture(args);
+        EXPECT_EQ(r.exit_code, 2) << args[0];
+        EXPECT_NE(r.err.find("usage: intro-capture"), std::string::npos) << args[0];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Capture, SaysSoWhenTheIntroIsStillRunningAfterTheLastFrame) {
+    auto r = capture({"--frames", "50", "--dump", path("d")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "intro-capture: the intro is still running after frame 50\n");
+    EXPECT_EQ(fs::file_size(path("d")), 50 * frame_bytes);
+}
+
+TEST_F(Capture, EscGivesTheFadeTheCreditLineAndTheIntrosReturnCode) {
+    auto r = capture({"--esc-at", "30", "--dump", path("d")});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, credit);
+    EXPECT_EQ(r.err, "");
+    std::string dump = read(path("d"));
+    ASSERT_EQ(dump.size(), (30 + 64) * frame_bytes);
+    // Frame 1 holds the intro's font red in register 2; the last frame is all black.
+    EXPECT_EQ(dump[2 * 3], 52);
+    std::string last_dac = dump.substr((30 + 63) * frame_bytes, 768);
+    EXPECT_EQ(last_dac, std::string(768, '\0'));
+    EXPECT_EQ(entries(), std::vector<std::string>{"d"});
+}
+
+TEST_F(Capture, FromWritesTheLaterFramesOnlyAndTheyMatchAFullRun) {
+    ASSERT_EQ(capture({"--esc-at", "20", "--dump", path("all")}).exit_code, 0);
+    auto r = capture({"--esc-at", "20", "--from", "80", "--dump", path("tail")});
+    ASSERT_EQ(r.exit_code, 0);
+    std::string all = read(path("all")), tail = read(path("tail"));
+    ASSERT_EQ(tail.size(), 5 * frame_bytes);
+    EXPECT_EQ(tail, all.substr(79 * frame_bytes));
+}
+
+TEST_F(Capture, KeysAtTheSameFrameAreLatchedInTheOrderGiven) {
+    auto released = capture({"--frames", "40", "--key", "10:01", "--key", "10:81"});
+    EXPECT_EQ(released.out, "");
+    EXPECT_NE(released.err.find("still running"), std::string::npos);
+    auto pressed = capture({"--frames", "100", "--key", "10:81", "--key", "10:01"});
+    EXPECT_EQ(pressed.out, credit);
+    EXPECT_EQ(pressed.exit_code, 0);
+}
+
+TEST_F(Capture, PngFramesAreIndexedWithTheDacExpandedAndMatchTheDump) {
+    std::string frames = path("nested/frames");
+    auto r = capture({"--frames", "3", "--png", frames, "--dump", path("d")});
+    ASSERT_EQ(r.exit_code, 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(frames))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png",
+                                               "frame-000003.png"}));
+    std::string dump = read(path("d"));
+    auto image = testing_pc::read_indexed_png(frames + "/frame-000003.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 320);
+    EXPECT_EQ(image->height, 200);
+    ASSERT_EQ(image->palette.size(), 768u);
+    for (size_t i = 0; i < 768; ++i) {
+        auto v = static_cast<uint8_t>(dump[2 * frame_bytes + i]);
+        ASSERT_EQ(image->palette[i], (v << 2) | (v >> 4)) << i;
+    }
+    EXPECT_EQ(image->palette[2 * 3], 211);  // 52 -> 211
+    EXPECT_EQ(std::string(image->pixels.begin(), image->pixels.end()),
+              dump.substr(2 * frame_bytes + 768, 64000));
+}
+
+TEST_F(Capture, AnOutputThatCannotBeWrittenExitsWith1AndLeavesNoFile) {
+    ASSERT_EQ(mkdir(path("ro").c_str(), 0555), 0);
+    std::ofstream(path("plain-file")) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--dump", path("missing/d")}, path("missing/d")},
+        {{"--png", path("plain-file/frames")}, path("plain-file/frames")},
+        {{"--dump", "/dev/full"}, "/dev/full"},
+    };
+    for (const auto& c : cases) {
+        auto r = capture(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.named;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    if (geteuid() != 0) {  // root writes anywhere
+        EXPECT_EQ(capture({"--dump", path("ro/d")}).exit_code, 1);
+    }
+}
+
+TEST_F(Capture, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
+    std::ofstream(path("d")) << "earlier";
+    auto r = capture({"--frames", "100", "--dump", path("d")}, {.max_file_bytes = 1 << 20});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(path("d")), std::string::npos);
+    EXPECT_EQ(read(path("d")), "earlier");
+    EXPECT_EQ(entries(), std::vector<std::string>{"d"});  // no partial file beside it
+}
+
+}  // namespace
