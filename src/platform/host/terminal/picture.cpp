@@ -1,0 +1,72 @@
+#include "picture.h"
+
+#include <algorithm>
+
+#include "colour.h"
+
+namespace host::terminal {
+
+PictureFit fit_picture(int columns, int rows) {
+    PictureFit fit;
+    if (columns <= 0 || rows <= 0) return fit;
+    // As tall as the terminal allows, unless the width then runs out.
+    fit.height = 2 * rows;
+    fit.width = fit.height * 4 / 3;
+    if (fit.width > columns) {
+        fit.height = columns * 3 / 4 / 2 * 2;
+        fit.width = fit.height * 4 / 3;
+    }
+    if (fit.width <= 0 || fit.height <= 0) return PictureFit{};
+    fit.left = (columns - fit.width) / 2;
+    fit.top = (rows - fit.cell_rows()) / 2;
+    return fit;
+}
+
+namespace {
+
+// The source pixels [first, last) that output pixel i of n covers, out of `size`; at least one.
+struct Span {
+    int first, last;
+};
+Span span_of(int i, int n, int size) {
+    int first = i * size / n;
+    int last = std::max(first + 1, (i + 1) * size / n);
+    return {first, last};
+}
+
+}  // namespace
+
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels) {
+    pixels.resize(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
+    if (pixels.empty()) return;
+
+    // Brightness of each palette entry as the eye sees it (Rec. 709 luma of the 8-bit colour).
+    Rgb colour[256];
+    uint32_t luma[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = frame.dac + 3 * i;
+        colour[i] = {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
+        luma[i] = 2126u * colour[i].r + 7152u * colour[i].g + 722u * colour[i].b;
+    }
+
+    std::vector<Span> columns(static_cast<size_t>(fit.width));
+    for (int x = 0; x < fit.width; ++x)
+        columns[static_cast<size_t>(x)] = span_of(x, fit.width, frame_width);
+
+    Rgb* out = pixels.data();
+    for (int y = 0; y < fit.height; ++y) {
+        Span rows = span_of(y, fit.height, frame_height);
+        for (const Span& cols : columns) {
+            uint8_t best = frame.screen[rows.first * frame_width + cols.first];
+            for (int r = rows.first; r < rows.last; ++r) {
+                const uint8_t* row = frame.screen + r * frame_width;
+                for (int c = cols.first; c < cols.last; ++c) {
+                    if (luma[row[c]] > luma[best]) best = row[c];
+                }
+            }
+            *out++ = colour[best];
+        }
+    }
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,35 @@
+// The intro's 320x200 picture fitted into a terminal: one character cell shows two pixels, one
+// above the other, so a cell (about twice as tall as it is wide) holds two square pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display.h"
+
+namespace host::terminal {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Where the picture goes, in character cells, and how many pixels it has.
+struct PictureFit {
+    int width = 0;   // pixels across = cells across
+    int height = 0;  // pixel rows, even: two to a cell row
+    int left = 0;    // first cell column, from 0
+    int top = 0;     // first cell row, from 0
+    int cell_rows() const { return height / 2; }
+    bool operator==(const PictureFit&) const = default;
+};
+
+// The largest 4:3 picture that fits in `columns` x `rows` cells, centred.
+PictureFit fit_picture(int columns, int rows);
+
+// Shrinks (or enlarges) the frame to fit.width x fit.height pixels, row after row. Each pixel
+// takes the brightest source pixel of the area it covers, so a single-pixel star survives any
+// shrink and thin strokes of text stay unbroken.
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels);
+
+}  // namespace host::terminal

@@ -1,0 +1,71 @@
+#include "terminal_modes.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "terminal_io.h"
+
+namespace host::terminal {
+
+namespace {
+
+// One terminal per process: the state lives where a signal handler can reach it.
+struct Saved {
+    termios settings;
+    bool has_settings;
+    int in_fd;
+    int out_fd;
+};
+Saved saved;
+std::atomic<bool> active = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Any sequence cut short abandoned (CAN), plain colours, cursor shown, main screen (which
+// brings back the cursor's position).
+constexpr char leave_sequence[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
+// Alternate screen, cursor hidden.
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l";
+
+void restore() {
+    if (!active.exchange(false)) return;
+    write_all(saved.out_fd, leave_sequence, sizeof leave_sequence - 1);
+    // After the output above has reached the terminal.
+    if (saved.has_settings) tcsetattr(saved.in_fd, TCSADRAIN, &saved.settings);
+}
+
+}  // namespace
+
+void TerminalModes::enter(int in_fd, int out_fd) {
+    if (active) return;
+    saved.in_fd = in_fd;
+    saved.out_fd = out_fd;
+    saved.has_settings = tcgetattr(in_fd, &saved.settings) == 0;
+    active = true;
+    if (saved.has_settings) {
+        termios raw = saved.settings;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(in_fd, TCSANOW, &raw);
+    }
+    write_all(out_fd, enter_sequence, sizeof enter_sequence - 1);
+}
+
+void TerminalModes::leave() {
+    restore();
+}
+
+bool TerminalModes::entered() const {
+    return active;
+}
+
+void TerminalModes::leave_from_signal_handler() {
+    int saved_errno = errno;
+    restore();
+    errno = saved_errno;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,210 @@
+// What the painter writes, played into a small model of a terminal.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cell_painter.h"
+
+namespace {
+
+using host::terminal::CellPainter;
+using host::terminal::PictureFit;
+using host::terminal::Rgb;
+
+// Understands what the painter may write: cursor positions and moves, 24-bit colours, clearing,
+// and the glyphs space, upper half, lower half and full block.
+struct ModelTerminal {
+    int columns, rows;
+    struct Cell {
+        Rgb top, bottom;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> cells;
+    Rgb fg{}, bg{};
+    int row = 0, column = 0;
+    int glyphs = 0;  // cells written
+
+    ModelTerminal(int c, int r) : columns(c), rows(r), cells(size_t(c * r), Cell{}) {}
+
+    void play(const std::string& bytes) {
+        size_t i = 0;
+        while (i < bytes.size()) {
+            if (bytes[i] == '\x1b') {
+                ASSERT_EQ(bytes[i + 1], '[');
+                size_t end = bytes.find_first_of("HCmJ", i + 2);
+                ASSERT_NE(end, std::string::npos);
+                control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+                i = end + 1;
+            } else if (bytes[i] == ' ') {
+                put({bg, bg});
+                ++i;
+            } else {
+                std::string glyph = bytes.substr(i, 3);
+                if (glyph == "\xE2\x96\x80") {
+                    put({fg, bg});
+                } else if (glyph == "\xE2\x96\x84") {
+                    put({bg, fg});
+                } else if (glyph == "\xE2\x96\x88") {
+                    put({fg, fg});
+                } else {
+                    FAIL() << "unexpected byte " << int(bytes[i]);
+                }
+                i += 3;
+            }
+        }
+    }
+
+    std::vector<int> numbers(const std::string& params) {
+        std::vector<int> n;
+        size_t start = 0;
+        while (start <= params.size()) {
+            size_t end = params.find(';', start);
+            if (end == std::string::npos) end = params.size();
+            n.push_back(end > start ? std::stoi(params.substr(start, end - start)) : 0);
+            start = end + 1;
+        }
+        return n;
+    }
+
+    void control(const std::string& params, char final_byte) {
+        std::vector<int> n = numbers(params);
+        switch (final_byte) {
+            case 'H':
+                ASSERT_EQ(n.size(), 2u);
+                row = n[0] - 1;
+                column = n[1] - 1;
+                break;
+            case 'C':
+                column += n[0] == 0 ? 1 : n[0];
+                break;
+            case 'J':
+                ASSERT_EQ(n[0], 2);
+                cells.assign(cells.size(), Cell{bg, bg});
+                break;
+            case 'm':
+                for (size_t k = 0; k < n.size(); ++k) {
+                    if (n[k] == 0) {
+                        fg = bg = Rgb{};
+                    } else {
+                        ASSERT_TRUE(n[k] == 38 || n[k] == 48);
+                        ASSERT_EQ(n[k + 1], 2);
+                        Rgb c{uint8_t(n[k + 2]), uint8_t(n[k + 3]), uint8_t(n[k + 4])};
+                        (n[k] == 38 ? fg : bg) = c;
+                        k += 4;
+                    }
+                }
+                break;
+        }
+    }
+
+    void put(Cell cell) {
+        ASSERT_TRUE(row >= 0 && row < rows && column >= 0 && column < columns)
+            << row << "," << column;
+        cells[size_t(row * columns + column)] = cell;
+        ++glyphs;
+        if (column < columns - 1) ++column;  // the last column waits to wrap
+    }
+
+    Cell at(int r, int c) const { return cells[size_t(r * columns + c)]; }
+};
+
+// The terminal shows `pixels` where `fit` puts them.
+void expect_shows(const ModelTerminal& term, const PictureFit& fit,
+                  const std::vector<Rgb>& pixels) {
+    for (int r = 0; r < fit.cell_rows(); ++r) {
+        for (int c = 0; c < fit.width; ++c) {
+            ModelTerminal::Cell want{pixels[size_t(2 * r * fit.width + c)],
+                                     pixels[size_t((2 * r + 1) * fit.width + c)]};
+            ASSERT_EQ(term.at(fit.top + r, fit.left + c), want) << "cell " << r << "," << c;
+        }
+    }
+}
+
+std::vector<Rgb> random_picture(std::mt19937& random, const PictureFit& fit) {
+    const Rgb colours[] = {{0, 0, 0}, {255, 255, 255}, {170, 0, 0}, {65, 0, 0}, {32, 32, 32}};
+    std::vector<Rgb> pixels(size_t(fit.width * fit.height));
+    for (Rgb& p : pixels)
+        p = random() % 3 ? colours[0] : colours[random() % 5];
+    return pixels;
+}
+
+TEST(CellPainter, FirstPaintDrawsEveryCellThenOnlyChangedCells) {
+    const PictureFit fit{66, 50, 7, 0};
+    ModelTerminal term(80, 25);
+    CellPainter painter;
+    painter.place(fit);
+    std::mt19937 random(7);
+
+    std::vector<Rgb> pixels = random_picture(random, fit);
+    std::string out;
+    painter.paint(pixels, out);
+    term.play(out);
+    expect_shows(term, fit, pixels);
+    EXPECT_EQ(term.glyphs, 66 * 25);
+
+    // The same picture again writes nothing at all.
+    out.clear();
+    painter.paint(pixels, out);
+    EXPECT_EQ(out, "");
+
+    // One pixel changed: one cell written.
+    pixels[size_t(17 * 66 + 40)] = Rgb{200, 200, 200};
+    out.clear();
+    painter.paint(pixels, out);
+    term.glyphs = 0;
+    term.play(out);
+    EXPECT_EQ(term.glyphs, 1);
+    expect_shows(term, fit, pixels);
+
+    // Many pictures in a row: the terminal always shows the newest.
+    for (int i = 0; i < 50; ++i) {
+        std::vector<Rgb> next = random_picture(random, fit);
+        for (size_t k = 0; k < pixels.size(); ++k)
+            if (random() % 4 == 0) pixels[k] = next[k];
+        out.clear();
+        painter.paint(pixels, out);
+        term.play(out);
+        expect_shows(term, fit, pixels);
+    }
+}
+
+// The picture against the terminal's right edge, where the cursor does not move on.
+TEST(CellPainter, PictureReachingTheLastColumn) {
+    const PictureFit fit{40, 30, 0, 17};
+    ModelTerminal term(40, 50);
+    CellPainter painter;
+    painter.place(fit);
+    std::mt19937 random(3);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<Rgb> pixels = random_picture(random, fit);
+        std::string out;
+        painter.paint(pixels, out);
+        term.play(out);
+        expect_shows(term, fit, pixels);
+    }
+}
+
+TEST(CellPainter, NewPlaceRedrawsEverything) {
+    ModelTerminal small(80, 25);
+    CellPainter painter;
+    const PictureFit before{66, 50, 7, 0}, after{160, 120, 20, 0};
+    std::vector<Rgb> black(size_t(66 * 50), Rgb{});
+    painter.place(before);
+    std::string out;
+    painter.paint(black, out);
+
+    ModelTerminal big(200, 60);
+    big.cells.assign(big.cells.size(), {{9, 9, 9}, {9, 9, 9}});  // whatever was there
+    std::mt19937 random(5);
+    std::vector<Rgb> pixels = random_picture(random, after);
+    painter.place(after);
+    out.clear();
+    painter.paint(pixels, out);
+    big.play(out);
+    expect_shows(big, after, pixels);
+    EXPECT_EQ(big.at(0, 0), (ModelTerminal::Cell{}));  // the margin cleared to black
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Bytes from the terminal to keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_decoder.h"
+
+namespace {
+
+using host::terminal::KeyDecoder;
+using host::terminal::KeyEvent;
+
+constexpr KeyEvent esc{KeyEvent::esc};
+constexpr KeyEvent interrupt{KeyEvent::interrupt};
+constexpr KeyEvent key(uint8_t code) {
+    return {KeyEvent::key, code, false};
+}
+constexpr KeyEvent ext(uint8_t code) {
+    return {KeyEvent::key, code, true};
+}
+
+// Feeds the bytes, one burst, then lets the wait for more run out.
+std::vector<KeyEvent> decode(const std::string& bytes) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    for (char b : bytes) {
+        KeyEvent e = decoder.feed(static_cast<uint8_t>(b));
+        if (e.kind != KeyEvent::none) events.push_back(e);
+    }
+    if (decoder.waiting()) {
+        KeyEvent e = decoder.timeout();
+        if (e.kind != KeyEvent::none) events.push_back(e);
+    }
+    EXPECT_FALSE(decoder.waiting());
+    return events;
+}
+
+std::string describe(const std::vector<KeyEvent>& events) {
+    std::string s;
+    for (const KeyEvent& e : events) {
+        char buffer[16];
+        snprintf(buffer, sizeof buffer, "%d:%s%02X ", int(e.kind), e.extended ? "E0 " : "",
+                 e.scan_code);
+        s += buffer;
+    }
+    return s;
+}
+
+TEST(KeyDecoder, SequencesToKeys) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<KeyEvent> events;
+    };
+    const Case cases[] = {
+        {"lone Esc", "\x1b", {esc}},
+        {"Esc twice", "\x1b\x1b", {esc, esc}},
+        {"Ctrl+C", "\x03", {interrupt}},
+        {"Ctrl+C twice", "\x03\x03", {interrupt, interrupt}},
+        {"Esc then Ctrl+C", "\x1b\x03", {interrupt}},
+        {"up", "\x1b[A", {ext(0x48)}},
+        {"down", "\x1b[B", {ext(0x50)}},
+        {"right", "\x1b[C", {ext(0x4D)}},
+        {"left", "\x1b[D", {ext(0x4B)}},
+        {"up, application mode", "\x1bOA", {ext(0x48)}},
+        {"Ctrl+left", "\x1b[1;5D", {ext(0x4B)}},
+        {"F1", "\x1bOP", {key(0x3B)}},
+        {"F4", "\x1bOS", {key(0x3E)}},
+        {"F1, Linux console", "\x1b[[A", {key(0x3B)}},
+        {"F5", "\x1b[15~", {key(0x3F)}},
+        {"F10", "\x1b[21~", {key(0x44)}},
+        {"F12", "\x1b[24~", {key(0x58)}},
+        {"Shift+F5", "\x1b[15;2~", {key(0x3F)}},
+        {"Home, End", "\x1b[H\x1b[4~", {ext(0x47), ext(0x4F)}},
+        {"Delete, Page Down", "\x1b[3~\x1b[6~", {ext(0x53), ext(0x51)}},
+        {"unknown sequence", "\x1b[200~", {}},
+        {"sequence with intermediates", "\x1b[1 q", {}},
+        {"Alt+x", "\x1bx", {key(0x2D)}},
+        {"letters and digits", "aZ0", {key(0x1E), key(0x2C), key(0x0B)}},
+        {"space, Enter, Tab, Backspace", " \r\t\x7f", {key(0x39), key(0x1C), key(0x0F), key(0x0E)}},
+        {"Ctrl+A", "\x01", {key(0x1E)}},
+        {"UTF-8 character", "\xc3\xa9", {}},
+        {"cut short after CSI", "\x1b[", {}},
+        {"cut short in the parameters", "\x1b[1;", {}},
+        {"Esc inside a sequence starts anew", "\x1b[1\x1b", {esc}},
+        {"arrows, then Esc", "\x1b[A\x1b[B\x1b", {ext(0x48), ext(0x50), esc}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(describe(decode(c.bytes)), describe(c.events)) << c.name;
+}
+
+// An Esc is only known to be alone when no byte follows in time.
+TEST(KeyDecoder, EscWaitsForTheNextByte) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decoder.feed(0x1B).kind, KeyEvent::none);
+    EXPECT_TRUE(decoder.waiting());
+    EXPECT_EQ(decoder.feed('[').kind, KeyEvent::none);
+    EXPECT_TRUE(decoder.waiting());
+    EXPECT_EQ(decoder.feed('A'), ext(0x48));
+    EXPECT_FALSE(decoder.waiting());
+    EXPECT_EQ(decoder.timeout().kind, KeyEvent::none);
+}
+
+}  // namespace
