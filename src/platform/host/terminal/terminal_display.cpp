@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -21,41 +21,60 @@ constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
 constexpr auto resize_poll = std::chrono::milliseconds(50);
 
 volatile sig_atomic_t resized = 0;
-struct sigaction previous_winch;
+struct sigaction previous_winch, previous_hangup;
+
+// What end_suddenly() needs, where a signal handler can reach it.
+std::atomic<const char*> farewell_text = nullptr;
+std::atomic<size_t> farewell_size = 0;
+std::atomic<int> farewell_fd = -1;
+std::atomic<bool> ended_suddenly = false;  // the painter writes no more
 
 void on_resize(int) {
     resized = 1;
 }
 
+void on_hangup(int signal_number) {
+    TerminalDisplay::end_suddenly();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, previous);
+}
+
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      farewell_(farewell),
+      keys_(isatty(in_fd) ? in_fd : -1, input) {}
 
 TerminalDisplay::~TerminalDisplay() {
     close();
 }
 
-void TerminalDisplay::attach_keyboard(VirtualPc& machine) {
-    keys_ = std::make_unique<KeyReader>(isatty(in_fd_) ? in_fd_ : -1, machine);
-}
-
 void TerminalDisplay::open() {
     if (open_) return;
     open_ = true;
+    farewell_text = farewell_.data();
+    farewell_size = farewell_.size();
+    farewell_fd = out_fd_;
     modes_.enter(in_fd_, out_fd_);
-
-    struct sigaction action {};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, &previous_winch);
+    install(SIGHUP, on_hangup, &previous_hangup);
+    install(SIGWINCH, on_resize, &previous_winch);
     resized = 1;  // the first frame fits itself to the terminal
 
     pending_.assign(frame_bytes, 0);
     fresh_ = false;
     closing_ = false;
     painter_ = std::thread([this] { paint_frames(); });
-    if (keys_) keys_->start();
+    keys_.start();
 }
 
 void TerminalDisplay::present(const Frame& frame) {
@@ -71,7 +90,7 @@ void TerminalDisplay::present(const Frame& frame) {
 void TerminalDisplay::close() {
     if (!open_) return;
     open_ = false;
-    if (keys_) keys_->stop();
+    keys_.stop();
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
@@ -79,7 +98,19 @@ void TerminalDisplay::close() {
     frame_ready_.notify_one();
     painter_.join();
     sigaction(SIGWINCH, &previous_winch, nullptr);
+    sigaction(SIGHUP, &previous_hangup, nullptr);
     modes_.leave();
+    farewell_text = nullptr;
+}
+
+void TerminalDisplay::end_suddenly() {
+    int saved_errno = errno;
+    ended_suddenly = true;
+    const char* text = farewell_text.exchange(nullptr);
+    if (TerminalModes::leave_from_signal_handler() && text) {
+        write_all(farewell_fd, text, farewell_size);
+    }
+    errno = saved_errno;
 }
 
 void TerminalDisplay::paint_frames() {
@@ -111,18 +142,19 @@ void TerminalDisplay::paint_frames() {
             fit = fit_picture(size.columns, size.rows);
             cells.place(fit);
         }
-        if (have_frame && !terminal_gone && (fresh || refit)) {
-            Frame f{0, frame.data(), frame.data() + frame_pixels};
-            scale_frame(f, fit, pixels);
+        if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
+            scale_frame(Frame{0, frame.data(), frame.data() + frame_pixels}, fit, pixels);
             out.clear();
             cells.paint(pixels, out);
-            if (!out.empty()) {
-                terminal_gone = !write_all(out_fd_, out.data(), out.size());
-                bytes_written_ += out.size();
-            }
+            terminal_gone = !write_all(out_fd_, out.data(), out.size());
         }
         if (closing) return;
     }
+}
+
+std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell) {
+    if (!isatty(STDOUT_FILENO)) return nullptr;
+    return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);
 }
 
 }  // namespace host::terminal

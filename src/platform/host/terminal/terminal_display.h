@@ -1,18 +1,21 @@
 // The virtual PC's display in a text terminal: 24-bit colour half blocks, the 4:3 picture
-// fitted to the terminal and refitted when it is resized. Mode 13h takes the terminal over
+// fitted to the terminal and fitted again when it is resized. Mode 13h takes the terminal over
 // (raw input, alternate screen, hidden cursor) and mode 03h gives it back as it was found.
 //
 // Frames are painted on a thread of their own, each against the picture last written, so a
 // slow terminal gets fewer frames instead of slowing the show down.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "display.h"
+#include "input.h"
 #include "key_reader.h"
 #include "terminal_modes.h"
 
@@ -20,26 +23,26 @@ namespace host::terminal {
 
 class TerminalDisplay final : public Display {
   public:
-    // Input from `in_fd`, the picture to `out_fd`.
-    TerminalDisplay(int in_fd, int out_fd);
+    // Keys from `in_fd` go to `input`, the picture to `out_fd`. `farewell` is printed after
+    // the terminal is given back when the program is ended at once (see end_suddenly).
+    TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell);
     ~TerminalDisplay() override;
-
-    // The keys typed go to this machine while the display is open.
-    void attach_keyboard(VirtualPc& machine);
 
     void open() override;
     void present(const Frame& frame) override;
     void close() override;
 
-    // Bytes written to the terminal so far.
-    uint64_t bytes_written() const { return bytes_written_; }
+    // For a signal handler about to end the program: gives the terminal back and prints the
+    // farewell, when a terminal display is open. Async-signal-safe. SIGHUP does it by itself.
+    static void end_suddenly();
 
   private:
     void paint_frames();
 
     int in_fd_, out_fd_;
+    std::string_view farewell_;
     TerminalModes modes_;
-    std::unique_ptr<KeyReader> keys_;
+    KeyReader keys_;
     bool open_ = false;
 
     std::mutex mutex_;
@@ -48,7 +51,9 @@ class TerminalDisplay final : public Display {
     bool fresh_ = false;
     bool closing_ = false;
     std::thread painter_;
-    std::atomic<uint64_t> bytes_written_ = 0;
 };
+
+// The terminal display on stdin and stdout, or nothing when stdout is not a terminal.
+std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell);
 
 }  // namespace host::terminal

@@ -29,11 +29,12 @@ constexpr char leave_sequence[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
 // Alternate screen, cursor hidden.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l";
 
-void restore() {
-    if (!active.exchange(false)) return;
+bool restore() {
+    if (!active.exchange(false)) return false;
     write_all(saved.out_fd, leave_sequence, sizeof leave_sequence - 1);
     // After the output above has reached the terminal.
     if (saved.has_settings) tcsetattr(saved.in_fd, TCSADRAIN, &saved.settings);
+    return true;
 }
 
 }  // namespace
@@ -62,10 +63,11 @@ bool TerminalModes::entered() const {
     return active;
 }
 
-void TerminalModes::leave_from_signal_handler() {
+bool TerminalModes::leave_from_signal_handler() {
     int saved_errno = errno;
-    restore();
+    bool was_entered = restore();
     errno = saved_errno;
+    return was_entered;
 }
 
 }  // namespace host::terminal

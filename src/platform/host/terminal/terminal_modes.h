@@ -16,8 +16,9 @@ class TerminalModes {
 
     ~TerminalModes() { leave(); }
 
-    // The same as leave(), for a signal handler: uses only async-signal-safe calls.
-    static void leave_from_signal_handler();
+    // The same as leave(), for a signal handler: uses only async-signal-safe calls. True when
+    // the modes were entered.
+    static bool leave_from_signal_handler();
 };
 
 }  // namespace host::terminal
