@@ -1,6 +1,7 @@
 // What the painter writes, played into a small model of a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@ using host::terminal::CellPainter;
 using host::terminal::PictureFit;
 using host::terminal::Rgb;
 
-// Understands what the painter may write: cursor positions and moves, 24-bit colours, clearing,
-// and the glyphs space, upper half, lower half and full block.
+// Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
+// colours, clearing, and the glyphs space, upper half, lower half and full block.
 struct ModelTerminal {
     int columns, rows;
     struct Cell {
@@ -33,10 +34,13 @@ struct ModelTerminal {
         while (i < bytes.size()) {
             if (bytes[i] == '\x1b') {
                 ASSERT_EQ(bytes[i + 1], '[');
-                size_t end = bytes.find_first_of("HCmJ", i + 2);
+                size_t end = bytes.find_first_of("HABCDGdmJ", i + 2);
                 ASSERT_NE(end, std::string::npos);
                 control(bytes.substr(i + 2, end - i - 2), bytes[end]);
                 i = end + 1;
+            } else if (bytes[i] == '\n') {
+                ++row;
+                ++i;
             } else if (bytes[i] == ' ') {
                 put({bg, bg});
                 ++i;
@@ -76,8 +80,23 @@ struct ModelTerminal {
                 row = n[0] - 1;
                 column = n[1] - 1;
                 break;
+            case 'A':
+                row -= std::max(n[0], 1);
+                break;
+            case 'B':
+                row += std::max(n[0], 1);
+                break;
             case 'C':
-                column += n[0] == 0 ? 1 : n[0];
+                column += std::max(n[0], 1);
+                break;
+            case 'D':
+                column -= std::max(n[0], 1);
+                break;
+            case 'G':
+                column = n[0] - 1;
+                break;
+            case 'd':
+                row = n[0] - 1;
                 break;
             case 'J':
                 ASSERT_EQ(n[0], 2);
@@ -142,7 +161,7 @@ TEST(CellPainter, FirstPaintDrawsEveryCellThenOnlyChangedCells) {
     painter.paint(pixels, out);
     term.play(out);
     expect_shows(term, fit, pixels);
-    EXPECT_EQ(term.glyphs, 66 * 25);
+    EXPECT_GE(term.glyphs, 66 * 25);  // a cell may be written again where that is shorter
 
     // The same picture again writes nothing at all.
     out.clear();

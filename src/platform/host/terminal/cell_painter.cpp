@@ -1,14 +1,21 @@
 #include "cell_painter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <tuple>
 
 namespace host::terminal {
 
 namespace {
 
+constexpr std::string_view blank = " ";
 constexpr std::string_view upper_half = "\xE2\x96\x80";  // U+2580
 constexpr std::string_view lower_half = "\xE2\x96\x84";  // U+2584
 constexpr std::string_view full_block = "\xE2\x96\x88";  // U+2588
+
+// Skipping this many cells costs no more bytes than writing them again with the pen as it is.
+constexpr int max_rewritten_gap = 3;
 
 void append_number(std::string& out, int n) {
     char digits[12];
@@ -16,114 +23,224 @@ void append_number(std::string& out, int n) {
     out.append(digits, end);
 }
 
-void append_colour(std::string& out, const Rgb& c) {
+int32_t pack(const Rgb& c) {
+    return c.r << 16 | c.g << 8 | c.b;
+}
+
+void append_colour(std::string& out, int32_t c) {
     out += ";2;";
-    append_number(out, c.r);
+    append_number(out, c >> 16);
     out += ';';
-    append_number(out, c.g);
+    append_number(out, (c >> 8) & 0xFF);
     out += ';';
-    append_number(out, c.b);
+    append_number(out, c & 0xFF);
 }
 
 }  // namespace
 
 void CellPainter::place(const PictureFit& fit) {
     fit_ = fit;
-    shown_.assign(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.cell_rows()), Cell{});
+    size_t cells = static_cast<size_t>(fit.width) * static_cast<size_t>(fit.cell_rows());
+    shown_.assign(cells, Cell{});
+    target_.assign(cells, Cell{});
+    to_draw_.assign(cells, 0);
     redraw_ = true;
+}
+
+// Black is the background almost everywhere, so the forms keep it as the background colour.
+CellPainter::Form CellPainter::form_of(const Cell& cell) {
+    const Rgb black{0, 0, 0};
+    if (cell.top == cell.bottom) {
+        if (cell.top == black) return {blank, any, 0};
+        return {full_block, pack(cell.top), any};
+    }
+    if (cell.bottom == black) return {upper_half, pack(cell.top), 0};
+    if (cell.top == black) return {lower_half, pack(cell.bottom), 0};
+    // Either way round, so that both arrangements of two colours share their pen.
+    Colour top = pack(cell.top), bottom = pack(cell.bottom);
+    if (top > bottom) return {upper_half, top, bottom};
+    return {lower_half, bottom, top};
+}
+
+// The glyph that shows the cell with the pen as it is, if there is one.
+std::string_view CellPainter::glyph_for_pen(const Cell& cell) const {
+    Colour top = pack(cell.top), bottom = pack(cell.bottom);
+    if (top == bottom) {
+        if (bg_ == top) return blank;
+        if (fg_ == top) return full_block;
+    } else {
+        if (fg_ == top && bg_ == bottom) return upper_half;
+        if (fg_ == bottom && bg_ == top) return lower_half;
+    }
+    return {};
 }
 
 void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
     if (redraw_) {
         // Black where the picture does not reach, on terminals that clear in the current colour.
         out += "\x1b[0;48;2;0;0;0m\x1b[2J";
-        foreground_ = {};
-        background_ = {Rgb{0, 0, 0}, true};
-        cursor_row_ = cursor_column_ = -1;
+        fg_ = any;
+        bg_ = 0;
+        cursor_ = -1;
     }
-    const auto width = static_cast<size_t>(fit_.width);
+    const int width = fit_.width;
+    changes_.clear();
     for (int row = 0; row < fit_.cell_rows(); ++row) {
-        const Rgb* top = pixels.data() + 2 * static_cast<size_t>(row) * width;
+        const Rgb* top = pixels.data() + 2 * static_cast<size_t>(row) * static_cast<size_t>(width);
         const Rgb* bottom = top + width;
-        Cell* shown = shown_.data() + static_cast<size_t>(row) * width;
-        for (int column = 0; column < fit_.width; ++column) {
+        for (int column = 0; column < width; ++column) {
+            int index = row * width + column;
             Cell cell{top[column], bottom[column]};
-            if (!redraw_ && cell == shown[column]) continue;
-            move_to(fit_.top + row, fit_.left + column, out);
-            draw(cell, out);
-            shown[column] = cell;
-            finish_cell(fit_.left + column);
+            target_[static_cast<size_t>(index)] = cell;
+            if (!redraw_ && cell == shown_[static_cast<size_t>(index)]) continue;
+            Form form = form_of(cell);
+            changes_.push_back({form.fg, form.bg, index});
+            to_draw_[static_cast<size_t>(index)] = 1;
         }
     }
     redraw_ = false;
+
+    std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) {
+        return std::tie(a.fg, a.bg, a.index) < std::tie(b.fg, b.bg, b.index);
+    });
+    for (const Change& change : changes_) {
+        if (!to_draw_[static_cast<size_t>(change.index)]) continue;  // drawn on the way
+        move_to(change.index, out);
+        draw(change.index, out);
+    }
 }
 
-void CellPainter::move_to(int row, int column, std::string& out) {
-    if (row == cursor_row_ && column == cursor_column_) return;
+void CellPainter::move_to(int index, std::string& out) {
+    if (index == cursor_) return;
+    const int width = fit_.width;
+    if (cursor_ >= 0 && cursor_ / width == index / width && index > cursor_ &&
+        index - cursor_ <= max_rewritten_gap) {
+        // Writing the cells in between again may be shorter than skipping them.
+        size_t bytes = 0;
+        bool possible = true;
+        for (int i = cursor_; i < index && possible; ++i) {
+            std::string_view glyph = glyph_for_pen(target_[static_cast<size_t>(i)]);
+            possible = !glyph.empty();
+            bytes += glyph.size();
+        }
+        if (possible && bytes <= (index - cursor_ == 1 ? 3u : 4u)) {
+            while (cursor_ < index)
+                draw(cursor_, out);
+            return;
+        }
+    }
+    move_cursor(cursor_, index, out);
+    cursor_ = index;
+}
+
+namespace {
+
+int digits(int n) {
+    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+}
+
+// ESC [ n x, where n = 1 may be left out.
+int relative_cost(int n) {
+    return n == 1 ? 3 : 3 + digits(n);
+}
+void append_relative(std::string& out, int n, char final_byte) {
     out += "\x1b[";
-    if (row == cursor_row_ && column > cursor_column_) {
-        // Forward along the row: shorter than a full position.
-        if (column - cursor_column_ > 1) append_number(out, column - cursor_column_);
-        out += 'C';
-    } else {
-        append_number(out, row + 1);
-        out += ';';
-        append_number(out, column + 1);
-        out += 'H';
-    }
-    cursor_row_ = row;
-    cursor_column_ = column;
+    if (n != 1) append_number(out, n);
+    out += final_byte;
 }
 
-// Of the glyphs that show the cell, the one needing the fewest colour changes.
-void CellPainter::draw(const Cell& cell, std::string& out) {
-    auto needs = [](const Pen& pen, const Rgb& c) { return !pen.known || !(pen.colour == c); };
-    struct Way {
-        std::string_view glyph;
-        const Rgb* fg;  // nullptr: the glyph shows no foreground
-        const Rgb* bg;
-    };
-    Way ways[2];
-    if (cell.top == cell.bottom) {
-        ways[0] = {" ", nullptr, &cell.top};
-        ways[1] = {full_block, &cell.top, nullptr};
-    } else {
-        ways[0] = {upper_half, &cell.top, &cell.bottom};
-        ways[1] = {lower_half, &cell.bottom, &cell.top};
-    }
-    auto cost = [&](const Way& w) {
-        int changes = (w.fg && needs(foreground_, *w.fg)) + (w.bg && needs(background_, *w.bg));
-        return changes * 16 + static_cast<int>(w.glyph.size());
-    };
-    const Way& way = cost(ways[1]) < cost(ways[0]) ? ways[1] : ways[0];
+}  // namespace
 
-    bool set_fg = way.fg && needs(foreground_, *way.fg);
-    bool set_bg = way.bg && needs(background_, *way.bg);
-    if (set_fg || set_bg) {
+// The shortest of the cursor movements that reach the cell: absolute, or relative to where
+// the cursor is (line feeds, up, down, forward, back, to a column).
+void CellPainter::move_cursor(int from, int to, std::string& out) const {
+    const int width = fit_.width;
+    int row = fit_.top + to / width + 1, column = fit_.left + to % width + 1;  // from 1
+    int absolute = 4 + digits(row) + digits(column);
+    if (from < 0) {
+        out += "\x1b[";
+        append_number(out, row);
+        out += ';';
+        append_number(out, column);
+        out += 'H';
+        return;
+    }
+    int from_row = fit_.top + from / width + 1, from_column = fit_.left + from % width + 1;
+    int down = row - from_row, right = column - from_column;
+
+    int column_cost = right == 0 ? 0 : std::min(relative_cost(std::abs(right)), 3 + digits(column));
+    int row_cost = 0;
+    enum { none, line_feeds, relative_row, absolute_row } row_way = none;
+    if (down != 0) {
+        row_way = relative_row;
+        row_cost = relative_cost(std::abs(down));
+        if (down > 0 && down < row_cost) {
+            row_way = line_feeds;
+            row_cost = down;
+        }
+        if (3 + digits(row) < row_cost) {
+            row_way = absolute_row;
+            row_cost = 3 + digits(row);
+        }
+    }
+    if (absolute <= row_cost + column_cost) {
+        move_cursor(-1, to, out);
+        return;
+    }
+    switch (row_way) {
+        case line_feeds:
+            out.append(static_cast<size_t>(down), '\n');
+            break;
+        case relative_row:
+            append_relative(out, std::abs(down), down > 0 ? 'B' : 'A');
+            break;
+        case absolute_row:
+            out += "\x1b[";
+            append_number(out, row);
+            out += 'd';
+            break;
+        case none:
+            break;
+    }
+    if (right != 0) {
+        if (relative_cost(std::abs(right)) <= 3 + digits(column)) {
+            append_relative(out, std::abs(right), right > 0 ? 'C' : 'D');
+        } else {
+            out += "\x1b[";
+            append_number(out, column);
+            out += 'G';
+        }
+    }
+}
+
+// Draws the cell under the cursor and moves the cursor on.
+void CellPainter::draw(int index, std::string& out) {
+    const Cell& cell = target_[static_cast<size_t>(index)];
+    std::string_view glyph = glyph_for_pen(cell);
+    if (glyph.empty()) {
+        Form form = form_of(cell);
+        bool set_fg = form.fg != any && form.fg != fg_;
+        bool set_bg = form.bg != any && form.bg != bg_;
         out += "\x1b[";
         if (set_fg) {
             out += "38";
-            append_colour(out, *way.fg);
-            foreground_ = {*way.fg, true};
+            append_colour(out, form.fg);
+            fg_ = form.fg;
         }
         if (set_bg) {
             out += set_fg ? ";48" : "48";
-            append_colour(out, *way.bg);
-            background_ = {*way.bg, true};
+            append_colour(out, form.bg);
+            bg_ = form.bg;
         }
         out += 'm';
+        glyph = form.glyph;
     }
-    out += way.glyph;
-}
-
-void CellPainter::finish_cell(int column) {
-    // The picture's last column may be the terminal's, where the cursor waits to wrap; any
-    // cell after it is on another row and positioned afresh anyway.
-    if (column == fit_.left + fit_.width - 1) {
-        cursor_row_ = cursor_column_ = -1;
-    } else {
-        ++cursor_column_;
-    }
+    out += glyph;
+    shown_[static_cast<size_t>(index)] = cell;
+    to_draw_[static_cast<size_t>(index)] = 0;
+    // At the picture's right edge, which may be the terminal's, the cursor waits to wrap; the
+    // next cell is on another row and positioned afresh anyway.
+    cursor_ = (index + 1) % fit_.width == 0 ? -1 : index + 1;
 }
 
 }  // namespace host::terminal

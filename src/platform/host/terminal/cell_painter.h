@@ -1,9 +1,14 @@
 // Turns pictures into the bytes a 24-bit-colour terminal needs to show them: each cell is an
 // upper or lower half block (or a blank or a full block) in the colours of its two pixels, and
 // only the cells that changed since the last picture are written.
+//
+// Colour changes cost the most bytes, so the changed cells are written grouped by the colours
+// they need, in reading order within a group: the stars of one shade, then the next shade.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "picture.h"
@@ -24,19 +29,33 @@ class CellPainter {
         Rgb top, bottom;
         bool operator==(const Cell&) const = default;
     };
-    struct Pen {
-        Rgb colour;
-        bool known = false;
+    // A colour as 0xRRGGBB; `any` where a glyph does not show that colour, or the pen's colour
+    // is not known.
+    using Colour = int32_t;
+    static constexpr Colour any = -1;
+    struct Form {
+        std::string_view glyph;
+        Colour fg, bg;
     };
-    void move_to(int row, int column, std::string& out);
-    void draw(const Cell& cell, std::string& out);
-    void finish_cell(int column);
+    struct Change {
+        Colour fg, bg;
+        int index;  // row * width + column
+    };
+
+    static Form form_of(const Cell& cell);
+    std::string_view glyph_for_pen(const Cell& cell) const;
+    void move_to(int index, std::string& out);
+    void move_cursor(int from, int to, std::string& out) const;
+    void draw(int index, std::string& out);
 
     PictureFit fit_;
-    std::vector<Cell> shown_;
+    std::vector<Cell> shown_;   // what the terminal shows
+    std::vector<Cell> target_;  // what it is to show
+    std::vector<uint8_t> to_draw_;
+    std::vector<Change> changes_;
     bool redraw_ = true;
-    Pen foreground_, background_;
-    int cursor_row_ = -1, cursor_column_ = -1;  // in the terminal, from 0; -1 unknown
+    Colour fg_ = any, bg_ = any;  // the pen
+    int cursor_ = -1;             // the cell index the cursor is on, -1 when not known
 };
 
 }  // namespace host::terminal
