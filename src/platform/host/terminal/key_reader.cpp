@@ -76,7 +76,8 @@ void KeyReader::run() {
                         press(event);
                         break;
                     case KeyEvent::interrupt:
-                        kill(getpid(), SIGINT);
+                        // To this thread, so that each is handled before the next comes.
+                        raise(SIGINT);
                         break;
                     case KeyEvent::none:
                         break;

@@ -1,0 +1,171 @@
+// The intro in a terminal, end to end: a tmux pane with no graphical display.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "run_program.h"
+#include "tmux_pane.h"
+
+namespace {
+
+using testing_pc::eventually;
+using testing_pc::PanePicture;
+using testing_pc::PanePixel;
+using testing_pc::read_pane_picture;
+using testing_pc::TmuxPane;
+
+const std::string program = INTRO_PROGRAM;
+const std::string credit = "Code by Quillbarrow.";
+
+bool is_star(const PanePixel& p) {
+    return p.r > 0 && p.r == p.g && p.g == p.b;
+}
+bool is_text(const PanePixel& p) {
+    return p.r > 0 && p.g == 0 && p.b == 0;
+}
+
+struct Census {
+    int stars = 0, text = 0;
+    int text_top = 1 << 30, text_bottom = -1;  // pixel rows
+    int left = 1 << 30, right = -1;            // columns with anything lit
+};
+Census count(const PanePicture& picture) {
+    Census c;
+    for (int y = 0; y < picture.rows * 2; ++y) {
+        for (int x = 0; x < picture.columns; ++x) {
+            const PanePixel& p = picture.at(x, y);
+            if (is_star(p)) ++c.stars;
+            if (is_text(p)) {
+                ++c.text;
+                c.text_top = std::min(c.text_top, y);
+                c.text_bottom = std::max(c.text_bottom, y);
+            }
+            if (is_star(p) || is_text(p)) {
+                c.left = std::min(c.left, x);
+                c.right = std::max(c.right, x);
+            }
+        }
+    }
+    return c;
+}
+
+// Waits until the pane shows stars and a good stretch of the text.
+Census wait_for_show(const TmuxPane& pane, int columns, int rows, int min_text) {
+    Census census;
+    eventually(15, [&] {
+        census = count(read_pane_picture(pane.capture(true), columns, rows));
+        return census.stars >= 10 && census.text >= min_text;
+    });
+    return census;
+}
+
+// The way out has been taken: the credit line on the main screen, the terminal as it was.
+void expect_terminal_given_back(const TmuxPane& pane) {
+    std::string text = pane.capture();
+    EXPECT_NE(text.find(credit), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x96"), std::string::npos) << "picture left on the screen";
+    EXPECT_FALSE(pane.settings_before().empty());
+    EXPECT_EQ(pane.settings_after(), pane.settings_before());
+    EXPECT_EQ(pane.state(), "alternate_on=0 cursor_flag=1");
+}
+
+TEST(TerminalIntro, ShowsStarsAndTextFittedToTheTerminal) {
+    TmuxPane pane(program, 200, 60);
+    // 4:3 in 200 x 60 cells: 160 x 120 pixels from column 20. The text band, rows 90 to 98 of
+    // 200, is pixel rows 54 to 59.
+    Census census = wait_for_show(pane, 200, 60, 300);
+    EXPECT_GE(census.stars, 10);
+    EXPECT_GE(census.text, 300);
+    EXPECT_GE(census.text_top, 54);
+    EXPECT_LE(census.text_bottom, 59);
+    EXPECT_GE(census.left, 20);
+    EXPECT_LE(census.right, 179);
+    EXPECT_EQ(pane.state(), "alternate_on=1 cursor_flag=0");
+
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+    expect_terminal_given_back(pane);
+}
+
+TEST(TerminalIntro, ArrowsAndOtherKeysChangeNothing) {
+    TmuxPane pane(program, 80, 25);
+    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
+    pane.send_keys({"Up", "Down", "Left", "Right", "Home", "End", "PageUp", "DEL", "F1", "F5",
+                    "F12", "M-x", "a", "Z", "Enter", "Space", "Tab", "BSpace", "C-z"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(pane.program_pid().has_value()) << "the show ended";
+    EXPECT_GE(count(read_pane_picture(pane.capture(true), 80, 25)).stars, 10);
+
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+    expect_terminal_given_back(pane);
+}
+
+TEST(TerminalIntro, FollowsAResize) {
+    TmuxPane pane(program, 80, 25);
+    Census small = wait_for_show(pane, 80, 25, 20);
+    EXPECT_LE(small.right, 72);  // 66 wide from column 7
+    pane.resize(200, 60);
+    Census big;
+    EXPECT_TRUE(eventually(10,
+                           [&] {
+                               big = count(read_pane_picture(pane.capture(true), 200, 60));
+                               return big.text_top >= 54 && big.text_bottom <= 59 &&
+                                      big.right > 100;
+                           }))
+        << big.text_top << " " << big.text_bottom << " " << big.right;
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+}
+
+// Every way out gives the terminal back as it was and prints the credit line.
+struct WayOut {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<int> signals;
+    int status;  // as the shell reports it
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) {
+    *os << way.name;
+}
+
+class TerminalIntroWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalIntroWayOut, GivesTheTerminalBack) {
+    const WayOut& way = GetParam();
+    TmuxPane pane(program, 80, 25);
+    ASSERT_GE(wait_for_show(pane, 80, 25, 1).stars, 10);
+    if (!way.keys.empty()) pane.send_keys(way.keys);
+    if (auto pid = pane.program_pid()) {
+        for (int s : way.signals) {
+            kill(*pid, s);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one at a time
+        }
+    }
+    EXPECT_EQ(pane.wait_for_exit(10), way.status);
+    expect_terminal_given_back(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TerminalIntroWayOut,
+    ::testing::Values(WayOut{"Esc", {"Escape"}, {}, 0}, WayOut{"CtrlC", {"C-c"}, {}, 0},
+                      WayOut{"CtrlCTwice", {"C-c", "C-c"}, {}, 128 + SIGINT},
+                      WayOut{"Sigterm", {}, {SIGTERM}, 0},
+                      WayOut{"SigtermTwice", {}, {SIGTERM, SIGTERM}, 128 + SIGTERM},
+                      WayOut{"Sighup", {}, {SIGHUP}, 128 + SIGHUP}),
+    [](const auto& way) { return std::string(way.param.name); });
+
+TEST(TerminalIntro, WithoutDisplayOrTerminalSaysSoAndExits1) {
+    auto result = testing_pc::run_program("/usr/bin/env",
+                                          {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "tmux_pane.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "run_program.h"
+
+namespace testing_pc {
+
+TmuxPane::TmuxPane(const std::string& program, int columns, int rows) {
+    char pattern[] = "/tmp/intro-term-test-XXXXXX";
+    if (mkdtemp(pattern)) dir_ = pattern;
+    socket_ = "intro-term-" + std::to_string(getpid()) + "-" + dir_.substr(dir_.size() - 6);
+    {
+        std::ofstream script(dir_ + "/run.sh");
+        script << "stty -a > '" << dir_ << "/before'\n"
+               << "'" << program << "'\n"
+               << "status=$?\n"
+               << "stty -a > '" << dir_ << "/after'\n"
+               << "echo $status > '" << dir_ << "/status.part'\n"
+               << "mv '" << dir_ << "/status.part' '" << dir_ << "/status'\n"
+               << "exec sleep 600\n";
+    }
+    tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+          "env -u DISPLAY -u WAYLAND_DISPLAY sh '" + dir_ + "/run.sh'"});
+}
+
+TmuxPane::~TmuxPane() {
+    tmux({"kill-server"});
+    std::filesystem::remove_all(dir_);
+}
+
+std::string TmuxPane::tmux(const std::vector<std::string>& args) const {
+    std::vector<std::string> all = {"tmux", "-L", socket_, "-f", "/dev/null"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program("/usr/bin/env", all).out;
+}
+
+std::string TmuxPane::read(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string TmuxPane::capture(bool escapes) const {
+    if (escapes) return tmux({"capture-pane", "-p", "-e"});
+    return tmux({"capture-pane", "-p"});
+}
+
+void TmuxPane::send_keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> args = {"send-keys"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    tmux(args);
+}
+
+void TmuxPane::resize(int columns, int rows) const {
+    tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxPane::state() const {
+    std::string s =
+        tmux({"display-message", "-p", "alternate_on=#{alternate_on} cursor_flag=#{cursor_flag}"});
+    return s.substr(0, s.find('\n'));
+}
+
+std::optional<pid_t> TmuxPane::program_pid() const {
+    std::string shell = tmux({"display-message", "-p", "#{pane_pid}"});
+    if (shell.empty() || !read("status").empty()) return std::nullopt;
+    std::string child =
+        run_program("/usr/bin/env", {"pgrep", "-P", shell.substr(0, shell.find('\n'))}).out;
+    if (child.empty()) return std::nullopt;
+    return static_cast<pid_t>(std::stol(child));
+}
+
+std::optional<int> TmuxPane::wait_for_exit(double seconds) const {
+    std::string status;
+    eventually(seconds, [&] { return !(status = read("status")).empty(); });
+    if (status.empty()) return std::nullopt;
+    return std::stoi(status);
+}
+
+namespace {
+
+// The parameters of an SGR sequence, applied to the current colours.
+void apply_sgr(const std::string& params, std::optional<PanePixel>& fg,
+               std::optional<PanePixel>& bg) {
+    std::vector<int> n;
+    std::stringstream in(params);
+    std::string item;
+    while (std::getline(in, item, ';'))
+        n.push_back(item.empty() ? 0 : std::stoi(item));
+    if (n.empty()) n.push_back(0);
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] == 0) {
+            fg.reset();
+            bg.reset();
+        } else if (n[i] == 39) {
+            fg.reset();
+        } else if (n[i] == 49) {
+            bg.reset();
+        } else if ((n[i] == 38 || n[i] == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+            (n[i] == 38 ? fg : bg) = PanePixel{n[i + 2], n[i + 3], n[i + 4]};
+            i += 4;
+        } else if ((n[i] == 38 || n[i] == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+            i += 2;  // a palette colour: not what the intro writes
+        }
+    }
+}
+
+}  // namespace
+
+PanePicture read_pane_picture(const std::string& capture, int columns, int rows) {
+    PanePicture picture;
+    picture.columns = columns;
+    picture.rows = rows;
+    picture.pixels.assign(size_t(columns * rows * 2), PanePixel{});
+    std::optional<PanePixel> fg, bg;
+    int row = 0, column = 0;
+    size_t i = 0;
+    auto put = [&](std::optional<PanePixel> top, std::optional<PanePixel> bottom) {
+        if (row < rows && column < columns) {
+            picture.pixels[size_t(2 * row * columns + column)] = top.value_or(PanePixel{});
+            picture.pixels[size_t((2 * row + 1) * columns + column)] = bottom.value_or(PanePixel{});
+        }
+        ++column;
+    };
+    while (i < capture.size()) {
+        unsigned char c = static_cast<unsigned char>(capture[i]);
+        if (c == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E))
+                ++end;
+            if (end < capture.size() && capture[end] == 'm') {
+                apply_sgr(capture.substr(i + 2, end - i - 2), fg, bg);
+            }
+            i = end + 1;
+        } else if (c == '\n') {
+            ++row;
+            column = 0;
+            ++i;
+        } else if (capture.compare(i, 3, "\xE2\x96\x80") == 0) {
+            put(fg, bg);
+            i += 3;
+        } else if (capture.compare(i, 3, "\xE2\x96\x84") == 0) {
+            put(bg, fg);
+            i += 3;
+        } else if (capture.compare(i, 3, "\xE2\x96\x88") == 0) {
+            put(fg, fg);
+            i += 3;
+        } else {
+            put(bg, bg);  // a blank, or any other character: its background
+            i += (c >= 0xC0) ? (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2) : 1;
+        }
+    }
+    return picture;
+}
+
+}  // namespace testing_pc

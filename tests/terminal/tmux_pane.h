@@ -1,0 +1,75 @@
+// A program run in a terminal of its own: a detached tmux session on a private server, with
+// no graphical display in its environment.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_pc {
+
+class TmuxPane {
+  public:
+    // Starts `program` in a `columns` x `rows` pane. Around it, a shell notes the terminal's
+    // settings (stty -a) before and after, and the exit status.
+    TmuxPane(const std::string& program, int columns, int rows);
+    ~TmuxPane();
+    TmuxPane(const TmuxPane&) = delete;
+    TmuxPane& operator=(const TmuxPane&) = delete;
+
+    // What the pane shows; with `escapes`, with its colours as escape sequences.
+    std::string capture(bool escapes = false) const;
+    // tmux key names: "Escape", "Up", "C-c", "F1", "a" ...
+    void send_keys(const std::vector<std::string>& keys) const;
+    void resize(int columns, int rows) const;
+    // Whether the alternate screen is on and the cursor shown, as tmux sees it.
+    std::string state() const;
+
+    // The program's process, while it runs.
+    std::optional<pid_t> program_pid() const;
+    // Waits for the program to end; its exit status as the shell reports it ($?).
+    std::optional<int> wait_for_exit(double seconds) const;
+
+    std::string settings_before() const { return read("before"); }
+    std::string settings_after() const { return read("after"); }
+
+  private:
+    std::string tmux(const std::vector<std::string>& args) const;
+    std::string read(const std::string& name) const;
+
+    std::string dir_;
+    std::string socket_;
+};
+
+// The pane's picture from `capture -e`: every character cell as two pixels, the upper and the
+// lower half, in 24-bit colour (the terminal's default colours read as black).
+struct PanePixel {
+    int r = 0, g = 0, b = 0;
+};
+struct PanePicture {
+    int columns = 0, rows = 0;  // in cells; rows * 2 pixel rows
+    std::vector<PanePixel> pixels;
+    const PanePixel& at(int x, int y) const { return pixels[size_t(y * columns + x)]; }
+};
+PanePicture read_pane_picture(const std::string& capture, int columns, int rows);
+
+// Waits until `done` holds, looking every 50 ms; false when `seconds` passed first.
+template <typename Condition>
+bool eventually(double seconds, Condition done);
+
+}  // namespace testing_pc
+
+#include <chrono>
+#include <thread>
+
+template <typename Condition>
+bool testing_pc::eventually(double seconds, Condition done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
