@@ -72,7 +72,8 @@ exit
 """
 
 
-def _start_xvfb(env):
+def start_xvfb(env):
+    """A new Xvfb on a free display number: (process, ":N")."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
@@ -93,7 +94,7 @@ def _start_xvfb(env):
     return xvfb, ":" + number.strip().decode()
 
 
-def _cpu_seconds(pid):
+def cpu_seconds(pid):
     """User + system CPU of a running process, from /proc."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -159,7 +160,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir):
     # A home of its own, so that DOSBox reads and writes no settings of the user's.
     env = dict(os.environ, HOME=work, SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
-    xvfb, display = _start_xvfb(env)
+    xvfb, display = start_xvfb(env)
     env["DISPLAY"] = display
     result = Result()
     dosbox = None
@@ -189,7 +190,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir):
                 time.sleep(KEY_HOLD)
                 _xdotool(env, "keyup", "--window", window, key)
             elif action == "mark":
-                result.marks.append((time.monotonic() - shown, _cpu_seconds(dosbox.pid)))
+                result.marks.append((time.monotonic() - shown, cpu_seconds(dosbox.pid)))
             else:
                 raise HarnessError(f"unknown action '{action}'")
 
