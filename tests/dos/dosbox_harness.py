@@ -49,8 +49,8 @@ def _return_code_batch():
     return "\r\n".join(lines) + "\r\n"
 
 
-def _config(drive, captures, program, args, cycles, core):
-    run = f"{program} {args}".strip()
+def _config(drive, captures, program, args, cycles, core, before):
+    run = "\n".join(before + [f"{program} {args}".strip() + " > OUT.TXT"])
     return f"""[sdl]
 fullscreen=false
 output=surface
@@ -66,7 +66,7 @@ pcspeaker=false
 [autoexec]
 mount c "{drive}"
 c:
-{run} > OUT.TXT
+{run}
 call RC.BAT
 exit
 """
@@ -131,31 +131,37 @@ def _wait_for_screenshot(captures, known):
     raise HarnessError("DOSBox wrote no screenshot")
 
 
-def run(program, cycles=3000, args="", actions=(), timeout=60.0, core="auto", shots_dir=None):
+def run(program, cycles=3000, args="", actions=(), timeout=60.0, core="auto", shots_dir=None,
+        before=()):
     """Runs PROGRAM (a path) in DOSBox; actions are (seconds, action) pairs as described above.
     The program must end by itself (press Esc in the actions). Screenshots are written to
-    shots_dir as shot-01.png, shot-02.png, ..."""
+    shots_dir as shot-01.png, shot-02.png, ... `before` lists (file name, bytes) of DOS
+    programs to run first, one after the other."""
     if shots_dir is None and any(action == "shot" for _, action in actions):
         raise HarnessError("screenshots need a directory to go to")
     work = tempfile.mkdtemp(prefix="dosbox-harness-")
     try:
         return _run(work, program, cycles, args, sorted(actions, key=lambda a: a[0]), timeout,
-                    core, shots_dir)
+                    core, shots_dir, before)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def _run(work, program, cycles, args, actions, timeout, core, shots_dir):
+def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before):
     drive, captures = os.path.join(work, "c"), os.path.join(work, "captures")
     os.makedirs(drive)
     os.makedirs(captures)
     name = os.path.basename(program).upper()
     shutil.copyfile(program, os.path.join(drive, name))
+    for before_name, before_bytes in before:
+        with open(os.path.join(drive, before_name), "wb") as f:
+            f.write(before_bytes)
     with open(os.path.join(drive, "RC.BAT"), "w", newline="") as f:
         f.write(_return_code_batch())
     conf = os.path.join(work, "dosbox.conf")
     with open(conf, "w") as f:
-        f.write(_config(drive, captures, name, args, cycles, core))
+        f.write(_config(drive, captures, name, args, cycles, core,
+                        [before_name for before_name, _ in before]))
 
     # A home of its own, so that DOSBox reads and writes no settings of the user's.
     env = dict(os.environ, HOME=work, SDL_AUDIODRIVER="dummy")

@@ -6,7 +6,11 @@ With enough cycles a frame's work ends inside the vertical blank, so every DOSBo
 is one consistent picture: two taken while the show runs, more than a second apart, must each
 equal a frame of the capture in palette and every pixel. One taken during the fade must equal a
 fade frame of a capture whose Esc came at the same frame, with a palette darker than the
-show's. The run must still end with the credit line and return code 0."""
+show's. The run must still end with the credit line and return code 0.
+
+DOS leaves memory past a program's file as the program before left it, so a small program first
+fills the segment with garbage: INTRO.COM must start from the state its image defines all the
+same."""
 
 import argparse
 import os
@@ -26,6 +30,11 @@ FADE_SHOT = ESC_AT + 0.35  # the fade takes 64 frames, about 0.9 s
 CAPTURE_FRAMES = 700  # ten seconds, more than DOSBox can show by the last screenshot
 BAND_ROWS = (90, 101)  # scroller band and the cleared strip: the only rows a pass changes
                        # before its retrace
+
+
+# Fills offsets 200h to EFFFh of its segment, where INTRO.COM's zeroed state will lie, with A5h:
+# mov di,200h / mov cx,0EE00h / mov al,0A5h / cld / rep stosb / mov ax,4C00h / int 21h
+DIRTY_MEMORY = bytes.fromhex("bf0002 b900ee b0a5 fc f3aa b8004c cd21")
 
 
 class Failure(Exception):
@@ -94,7 +103,8 @@ def main():
     work = tempfile.mkdtemp(prefix="intro-side-by-side-")
     actions = [(t, "shot") for t in SHOW_SHOTS] + [(ESC_AT, "esc"), (FADE_SHOT, "shot")]
     result = dosbox_harness.run(options.com, cycles=CYCLES, args=ARGUMENTS, actions=actions,
-                                timeout=90, shots_dir=work)
+                                timeout=90, shots_dir=work,
+                                before=[("DIRTY.COM", DIRTY_MEMORY)])
     try:
         if result.output != CREDIT:
             raise Failure(f"console output {result.output!r}, expected {CREDIT!r}")
