@@ -104,7 +104,8 @@ def main():
             print(f"  {name:20s} failed: {value}")
             continue
         cpu, wall = value
-        print(f"  {name:20s} {cpu:6.2f} s CPU in {wall:5.2f} s = {100 * cpu / wall:5.1f} % of a core")
+        print(f"  {name:20s} {cpu:6.2f} s CPU in {wall:5.2f} s = "
+              f"{100 * cpu / wall:5.1f} % of a core")
     host = results.get("intro")
     if isinstance(host, tuple) and host[0] > 0:
         for name, _ in jobs[:-1]:

@@ -109,7 +109,8 @@ def _find_window(env, dosbox):
     deadline = time.monotonic() + WINDOW_TIMEOUT
     while time.monotonic() < deadline:
         if dosbox.poll() is not None:
-            raise HarnessError(f"DOSBox ended before its window appeared (exit {dosbox.returncode})")
+            raise HarnessError(
+                f"DOSBox ended before its window appeared (exit {dosbox.returncode})")
         found = _xdotool(env, "search", "--class", "dosbox").stdout.split()
         if found:
             return found[0]

@@ -110,7 +110,10 @@ def main():
             raise Failure(f"console output {result.output!r}, expected {CREDIT!r}")
         if result.return_code != 0:
             raise Failure(f"return code {result.return_code}, expected 0")
-        shots = [frames.read_indexed_png(path) for path in result.screenshots]
+        try:
+            shots = [frames.read_indexed_png(path) for path in result.screenshots]
+        except ValueError as error:  # a screenshot of the text mode: the show had ended
+            raise Failure(str(error)) from None
 
         show_dump = capture(options.capture, work, "show.dump", "--frames", str(CAPTURE_FRAMES))
         numbers = check_show(shots[:2], show_dump)
