@@ -13,6 +13,7 @@ namespace testing_pc {
 
 void RecordingDisplay::present(const host::Frame& frame) {
     if (on_frame) on_frame(frame);
+    if (!record) return;
     Shot shot{frame.number, machine && machine->interrupts_enabled(), {}, {}};
     std::copy_n(frame.dac, host::frame_dac_bytes, shot.dac.begin());
     if (keep_screens) shot.screen.assign(frame.screen, frame.screen + host::frame_pixels);

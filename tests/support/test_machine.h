@@ -22,6 +22,7 @@ struct Shot {
 
 class RecordingDisplay final : public host::Display {
   public:
+    bool record = true;  // keep a Shot of every frame
     bool keep_screens = false;
     // Called at every retrace with the machine's state, before the frame is recorded.
     std::function<void(const host::Frame&)> on_frame;
