@@ -24,6 +24,8 @@ inline void unmask_interrupts() {
     asm volatile("sti" ::: "memory");
 }
 
+// The BIOS and DOS calls take their arguments in registers and are not promised to keep them, so
+// each register passed counts as changed.
 inline void set_video_mode(uint8_t mode) {
     uint16_t ax = mode;  // AH = 00h
     asm volatile("int $0x10" : "+a"(ax) : : "memory", "cc");
@@ -32,10 +34,7 @@ inline void set_video_mode(uint8_t mode) {
 inline void set_dac_block(uint16_t first, uint16_t count, const uint8_t* rgb) {
     // ES = DS already, so ES:DX is the table.
     uint16_t ax = 0x1012;
-    asm volatile("int $0x10"
-                 : "+a"(ax)
-                 : "b"(first), "c"(count), "d"(rgb)
-                 : "memory", "cc");
+    asm volatile("int $0x10" : "+a"(ax), "+b"(first), "+c"(count), "+d"(rgb) : : "memory", "cc");
 }
 
 inline uint8_t read_port(uint16_t port) {
@@ -56,8 +55,9 @@ inline void poke_screen(uint16_t offset, uint8_t value) {
     asm volatile("movb %1, %%gs:%0" : "=m"(dos::screen_byte(offset)) : "qi"(value));
 }
 
-// REP MOVSB from GS:SI to ES:DI: byte by byte, ascending. ES is switched to the video segment
-// for the move and back again.
+// REP MOVSB from GS:SI to ES:DI: byte by byte, ascending (the start-up code cleared the
+// direction flag). ES is switched to the video segment for the move and back again: the
+// compiled code relies on ES = DS for string instructions of its own.
 inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
     uint32_t di = dst, si = src, cx = count;
     asm volatile(
@@ -66,14 +66,12 @@ inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
         "popw %%es\n\t"
         "rep movsb %%gs:(%%si), %%es:(%%di)\n\t"
         "popw %%es"
-        : "+D"(di), "+S"(si), "+c"(cx)
-        :
-        : "memory");
+        : "+D"(di), "+S"(si), "+c"(cx));
 }
 
 inline void display_string(const char* text) {
     uint16_t ax = 0x0900;
-    asm volatile("int $0x21" : "+a"(ax) : "d"(text) : "memory", "cc");
+    asm volatile("int $0x21" : "+a"(ax), "+d"(text) : : "memory", "cc");
 }
 
 [[noreturn]] inline void terminate(uint8_t return_code) {
