@@ -25,6 +25,8 @@ SETTLE = 3.0  # seconds of start-up before the measured stretch
 def dosbox_cpu(program, cycles, seconds):
     actions = [(SETTLE, "mark"), (SETTLE + seconds, "mark"), (SETTLE + seconds + 0.2, "esc")]
     result = dosbox_harness.run(program, cycles=cycles, actions=actions, timeout=seconds + 60)
+    if b"Code by Quillbarrow." not in result.output:
+        raise RuntimeError(f"INTRO.COM ended without the credit line: {result.output[:200]!r}")
     (t0, cpu0), (t1, cpu1) = result.marks
     return (cpu1 - cpu0), (t1 - t0)
 
@@ -35,7 +37,7 @@ def host_cpu(program, seconds):
     xvfb, display = dosbox_harness.start_xvfb(env)
     env["DISPLAY"] = display
     intro = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     try:
         window = None
         deadline = time.monotonic() + 20
@@ -56,9 +58,11 @@ def host_cpu(program, seconds):
         subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=env,
                        capture_output=True)
         try:
-            intro.wait(timeout=5)
+            output, _ = intro.communicate(timeout=5)
         except subprocess.TimeoutExpired:
-            intro.terminate()
+            raise RuntimeError("intro did not end on Esc") from None
+        if b"Code by Quillbarrow." not in output:
+            raise RuntimeError(f"intro ended without the credit line: {output[:200]!r}")
         return (cpu1 - cpu0), (t1 - t0)
     finally:
         if intro.poll() is None:
