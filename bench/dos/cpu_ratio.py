@@ -68,8 +68,7 @@ def host_cpu(program, seconds):
         if intro.poll() is None:
             intro.kill()
         intro.wait()
-        xvfb.kill()
-        xvfb.wait()
+        dosbox_harness.stop_xvfb(xvfb)
 
 
 def main():

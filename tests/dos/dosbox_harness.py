@@ -76,7 +76,8 @@ def start_xvfb(env):
     """A new Xvfb on a free display number: (process, ":N")."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.close(write_end)
     number = b""
@@ -94,6 +95,16 @@ def start_xvfb(env):
     return xvfb, ":" + number.strip().decode()
 
 
+def stop_xvfb(xvfb):
+    """Ends an Xvfb so that it takes its lock file and socket with it."""
+    xvfb.terminate()
+    try:
+        xvfb.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
 def cpu_seconds(pid):
     """User + system CPU of a running process, from /proc."""
     with open(f"/proc/{pid}/stat") as f:
@@ -105,12 +116,15 @@ def _xdotool(env, *args):
     return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True)
 
 
-def _find_window(env, dosbox):
+def _find_window(env, dosbox, log):
     deadline = time.monotonic() + WINDOW_TIMEOUT
     while time.monotonic() < deadline:
         if dosbox.poll() is not None:
+            with open(log, "rb") as f:
+                said = f.read()[-2000:].decode("latin-1")
             raise HarnessError(
-                f"DOSBox ended before its window appeared (exit {dosbox.returncode})")
+                f"DOSBox ended before its window appeared on {env['DISPLAY']} "
+                f"(exit {dosbox.returncode}):\n{said}")
         found = _xdotool(env, "search", "--class", "dosbox").stdout.split()
         if found:
             return found[0]
@@ -173,10 +187,11 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before)
     dosbox = None
     try:
         started = time.monotonic()
-        with open(os.path.join(work, "dosbox.log"), "wb") as log:
+        log = os.path.join(work, "dosbox.log")
+        with open(log, "wb") as log_file:
             dosbox = subprocess.Popen(["dosbox", "-conf", conf, "-noconsole"], cwd=work, env=env,
-                                      stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        window = _find_window(env, dosbox)
+                                      stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file)
+        window = _find_window(env, dosbox, log)
         shown = time.monotonic()
         known = set()
         for at, action in actions:
@@ -213,8 +228,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before)
         if dosbox is not None and dosbox.returncode is None:
             dosbox.kill()
             dosbox.wait()
-        xvfb.kill()
-        xvfb.wait()
+        stop_xvfb(xvfb)
 
     out = os.path.join(drive, "OUT.TXT")
     if os.path.exists(out):
