@@ -13,6 +13,7 @@ appears. Prints what it collected as JSON.
 import argparse
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -82,9 +83,12 @@ def start_xvfb(env):
     os.close(write_end)
     number = b""
     deadline = time.monotonic() + WINDOW_TIMEOUT
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = pipe.read(1)
+    with os.fdopen(read_end, "rb", buffering=0) as pipe:
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([pipe], [], [], left)[0]:
+                break
+            chunk = pipe.read(16)
             if not chunk:
                 break
             number += chunk
