@@ -21,9 +21,6 @@ class Picture:
     def __eq__(self, other):
         return self.palette == other.palette and self.pixels == other.pixels
 
-    def __hash__(self):
-        return hash((self.palette, self.pixels))
-
     def rows(self, first, last):
         """The pixels of rows first to last inclusive."""
         return self.pixels[first * WIDTH:(last + 1) * WIDTH]

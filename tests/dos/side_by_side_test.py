@@ -53,17 +53,14 @@ def outside_band(picture):
 
 def check_show(shots, show_dump):
     """Returns the frame numbers the show screenshots equal."""
-    wanted = {i: pic for i, pic in enumerate(shots)}
-    found = {}
+    numbers = [None] * len(shots)
     for number, picture in frames.read_dump(show_dump):
-        for i, pic in wanted.items():
-            if i not in found and pic == picture:
-                found[i] = number
-    for i in range(len(shots)):
-        if i not in found:
-            raise Failure(f"show screenshot {i + 1} equals no frame of the capture's first "
-                          f"{CAPTURE_FRAMES} frames")
-    numbers = [found[i] for i in range(len(shots))]
+        for i, shot in enumerate(shots):
+            if numbers[i] is None and shot == picture:
+                numbers[i] = number
+    if None in numbers:
+        raise Failure(f"show screenshot {numbers.index(None) + 1} equals no frame of the "
+                      f"capture's first {CAPTURE_FRAMES} frames")
     if numbers[1] - numbers[0] < 70:
         raise Failure(f"the show screenshots are frames {numbers}, less than a second apart")
     return numbers
