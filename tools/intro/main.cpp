@@ -5,20 +5,30 @@
 #include <memory>
 #include <string>
 
+#include "driver.h"
 #include "quit_signals.h"
 #include "sdl_window.h"
 #include "show.h"
+#include "terminal_display.h"
 
 namespace {
 
-// Where the show goes: a window on the desktop, where one can be opened.
+// Where the show goes: a window on the desktop, where one can be opened; otherwise the
+// terminal the intro was started from (over SSH, on a console, in tmux).
 std::unique_ptr<host::Display> open_screen(host::Input& input) {
     std::string why;
     if (auto window = host::sdl::open_window(input, why)) return window;
+    // The credit line, also when a second signal ends the show in the terminal at once.
+    std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
+    if (auto terminal = host::terminal::open_terminal(input, credit)) {
+        intro_app::before_sudden_end(host::terminal::TerminalDisplay::end_suddenly);
+        return terminal;
+    }
     for (char& c : why) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    std::fprintf(stderr, "intro: no display to show the intro on (%s)\n", why.c_str());
+    std::fprintf(stderr, "intro: no display to show the intro on (%s), and no terminal\n",
+                 why.c_str());
     return nullptr;
 }
 

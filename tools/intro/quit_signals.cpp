@@ -7,11 +7,13 @@ namespace intro_app {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
+void (*volatile sudden_end_hook)() = nullptr;
 
 // Only notes the signal: the show's thread turns it into Esc at the next retrace. The second
 // takes its default course, so the program ends at once, as killed by that signal.
 void on_quit_signal(int signal_number) {
     if (signalled) {
+        if (auto hook = sudden_end_hook) hook();
         std::signal(signal_number, SIG_DFL);
         std::raise(signal_number);
         return;
@@ -28,6 +30,10 @@ void catch_quit_signals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void before_sudden_end(void (*hook)()) {
+    sudden_end_hook = hook;
 }
 
 bool quit_signalled() {
