@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& way) { return std::string(way.param.name); });
 
 TEST(TerminalIntro, WithoutDisplayOrTerminalSaysSoAndExits1) {
-    auto result = testing_pc::run_program("/usr/bin/env",
-                                          {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program});
+    // Under a time limit: a program that found somewhere to show the intro would run on.
+    auto result = testing_pc::run_program(
+        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "timeout", "20", program});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
     ASSERT_FALSE(result.err.empty());
