@@ -27,7 +27,8 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
     for (char& c : why) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    std::fprintf(stderr, "intro: no display to show the intro on (%s), and no terminal\n",
+    std::fprintf(stderr,
+                 "intro: no display to show the intro on (%s), and stdout is not a terminal\n",
                  why.c_str());
     return nullptr;
 }

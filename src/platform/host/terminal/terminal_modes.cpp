@@ -16,7 +16,7 @@ namespace {
 struct Saved {
     termios settings;
     bool has_settings;
-    int in_fd;
+    int settings_fd;
     int out_fd;
 };
 Saved saved;
@@ -33,7 +33,7 @@ bool restore() {
     if (!active.exchange(false)) return false;
     write_all(saved.out_fd, leave_sequence, sizeof leave_sequence - 1);
     // After the output above has reached the terminal.
-    if (saved.has_settings) tcsetattr(saved.in_fd, TCSADRAIN, &saved.settings);
+    if (saved.has_settings) tcsetattr(saved.settings_fd, TCSADRAIN, &saved.settings);
     return true;
 }
 
@@ -41,16 +41,18 @@ bool restore() {
 
 void TerminalModes::enter(int in_fd, int out_fd) {
     if (active) return;
-    saved.in_fd = in_fd;
+    // The output's settings matter too (no line feed may turn into CR LF), so with the input
+    // redirected, the terminal is set through the output.
+    saved.settings_fd = isatty(in_fd) ? in_fd : out_fd;
     saved.out_fd = out_fd;
-    saved.has_settings = tcgetattr(in_fd, &saved.settings) == 0;
+    saved.has_settings = tcgetattr(saved.settings_fd, &saved.settings) == 0;
     active = true;
     if (saved.has_settings) {
         termios raw = saved.settings;
         cfmakeraw(&raw);
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        tcsetattr(in_fd, TCSANOW, &raw);
+        tcsetattr(saved.settings_fd, TCSANOW, &raw);
     }
     write_all(out_fd, enter_sequence, sizeof enter_sequence - 1);
 }

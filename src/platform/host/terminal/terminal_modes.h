@@ -6,8 +6,9 @@ namespace host::terminal {
 
 class TerminalModes {
   public:
-    // Saves the settings of `in_fd` (when it is a terminal), makes its input raw, and switches
-    // the terminal behind `out_fd` to the alternate screen with the cursor hidden.
+    // Saves the terminal's settings, makes it raw (input unechoed, byte by byte; output as
+    // written), and switches the terminal behind `out_fd` to the alternate screen with the
+    // cursor hidden.
     void enter(int in_fd, int out_fd);
     // Puts everything back: colours, cursor, main screen, the saved settings. Does nothing when
     // the modes are not entered; safe to call more than once.
