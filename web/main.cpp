@@ -1,0 +1,36 @@
+// The intro in a web browser: the virtual PC runs on the page's main thread and yields to the
+// browser whenever the intro waits for the vertical retrace.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "canvas_display.h"
+#include "driver.h"
+#include "page_clock.h"
+#include "page_console.h"
+#include "virtual_pc.h"
+
+namespace {
+
+host::VirtualPc* machine = nullptr;
+
+EM_JS(void, tell_page_ended, (uint8_t return_code), { intro.end(return_code); });
+
+}  // namespace
+
+// Keys from the page, as PC scan code set 1 bytes for port 60h.
+extern "C" EMSCRIPTEN_KEEPALIVE void intro_post_key(uint8_t scan_code) {
+    if (machine) machine->post_key(scan_code);
+}
+
+int main() {
+    static web::PageClock clock;
+    static web::CanvasDisplay display;
+    static web::PageConsole console;
+    static host::VirtualPc pc(clock, display, console);
+    machine = &pc;
+    auto result = pc.run(intro::intro_main);
+    machine = nullptr;
+    tell_page_ended(result.return_code);
+    return 0;
+}
