@@ -23,6 +23,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void intro_post_key(uint8_t scan_code) {
     if (machine) machine->post_key(scan_code);
 }
 
+// What port 60h holds, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t intro_keyboard_latch() {
+    return machine ? machine->keyboard_latch() : 0;
+}
+
 int main() {
     static web::PageClock clock;
     static web::CanvasDisplay display;

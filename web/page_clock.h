@@ -1,5 +1,8 @@
-// Time on the virtual PC as the page keeps it: real time from the page's clock, standing still
-// while the tab is hidden, so the show goes on from where it was when the tab comes back.
+// Time on the virtual PC as the page keeps it. As on the stepped clock, time moves only while
+// the intro waits, and then straight to the moment it waits for, so the intro never misses a
+// retrace and shows exactly the frames of a stepped run; here each such moment is also held
+// back until the page's clock reaches it, so the show runs at the VGA's 70.086 frames a second.
+// The page's clock stands still while the tab is hidden.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +13,16 @@ namespace web {
 
 class PageClock final : public host::Clock {
   public:
-    uint64_t now() override;
-    // Yields to the browser until the page's clock reaches `dot`. A timer wakes late by a
-    // millisecond or so; the guest is shown the moment it waited for all the same, since it
-    // could not have seen anything happen in between. The next wait is timed from the page's
-    // clock again, so the lateness never adds up.
+    PageClock();
+    uint64_t now() override { return now_; }
+    // Yields to the browser until the page's clock reaches `dot`. When the page comes to it
+    // late by more than a couple of frames (the browser was busy), the show goes on from
+    // there instead of running the missed frames in a burst.
     void idle_until(uint64_t dot) override;
 
   private:
-    double lag_ms_ = 0;  // how far the guest's time is behind the page's clock
+    uint64_t now_ = 0;
+    double origin_ms_;  // the page's time at dot 0
 };
 
 }  // namespace web
