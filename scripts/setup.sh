@@ -31,6 +31,7 @@ for p in "${wanted[@]}"; do
         missing+=("$p")
     fi
 done
+
 install_missing() {
     [ $# -eq 0 ] && return 0
     local sudo=""
@@ -50,10 +51,11 @@ install_missing "${missing[@]}"
 # lock file has changed since the last install.
 for group in "$@"; do
     [ "$group" = web ] || continue
-    cd "$(dirname "$0")/.."
-    if ! cmp -s package-lock.json node_modules/.installed-lock.json 2>/dev/null; then
+    root="$(cd "$(dirname "$0")/.." && pwd)"
+    if ! cmp -s "$root/package-lock.json" "$root/node_modules/.installed-lock.json" 2>/dev/null; then
         echo "setup.sh: installing the npm packages of package-lock.json" >&2
-        npm ci --no-audit --no-fund --loglevel=error >/dev/null
-        cp package-lock.json node_modules/.installed-lock.json
+        (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        cp "$root/package-lock.json" "$root/node_modules/.installed-lock.json"
     fi
+    break
 done

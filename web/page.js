@@ -27,7 +27,7 @@ var intro = (function () {
 
   // The latest frame is drawn at the next animation frame; frames in between are never seen.
   var pendingFrame = 0, pendingPixels = 0, drawRequested = false;
-  function draw(timestamp) {
+  function draw() {
     drawRequested = false;
     if (page.ended || !pendingFrame) return;
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pendingPixels, 320 * 200 * 4);
@@ -65,7 +65,7 @@ var intro = (function () {
       if (c === '\r') {
         column = 0;
       } else if (c === '\n') {
-        lines.push(' '.repeat(column));
+        lines.push('');
       } else {
         lines[row] = lines[row].slice(0, column).padEnd(column, ' ') + c + lines[row].slice(column + 1);
         ++column;

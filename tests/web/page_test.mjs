@@ -132,8 +132,8 @@ test('Esc fades the picture and ends on the text screen with the credit line', a
   const {page} = intro;
   await waitForFrame(page, 30);
   const before = await readShownFrame(page);
-  await page.keyboard.down('Escape');
-  await page.waitForTimeout(50);
+  await page.keyboard.down('Escape');  // held for some frames, as a hand would
+  await page.waitForTimeout(150);
   await page.keyboard.up('Escape');
   await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
 
