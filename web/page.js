@@ -118,6 +118,8 @@ var intro = (function () {
       leavingByPage = true;
       document.exitFullscreen();
     } else if (document.documentElement.requestFullscreen) {
+      // The events of a quick leave and enter may come only once full screen is back.
+      leavingByPage = false;
       document.documentElement.requestFullscreen().catch(function () {});
     }
   }
