@@ -16,6 +16,15 @@ host::VirtualPc* machine = nullptr;
 
 EM_JS(void, tell_page_ended, (uint8_t return_code), { intro.end(return_code); });
 
+// DOS terminate. The page is built without C++ exceptions, which would cost it some 40 KB, so
+// the intro is not unwound back into run(): its stack is left as it stands, and nothing calls
+// it again.
+[[noreturn]] void end_show(uint8_t return_code) {
+    machine = nullptr;
+    tell_page_ended(return_code);
+    emscripten_exit_with_live_runtime();
+}
+
 }  // namespace
 
 // Keys from the page, as PC scan code set 1 bytes for port 60h.
@@ -34,8 +43,6 @@ int main() {
     static web::PageConsole console;
     static host::VirtualPc pc(clock, display, console);
     machine = &pc;
-    auto result = pc.run(intro::intro_main);
-    machine = nullptr;
-    tell_page_ended(result.return_code);
-    return 0;
+    pc.set_exit_handler(end_show);
+    pc.run(intro::intro_main);
 }
