@@ -49,9 +49,16 @@ var intro = (function () {
   };
   page.showTextScreen = function () {
     canvas.hidden = true;
-    textScreen.textContent = '';
     textScreen.hidden = false;
     pendingFrame = 0;
+    // 80 columns to the width of the screen, as in text mode, whichever monospace font the
+    // browser has; the font grows with the screen, so this holds through resizes.
+    var probe = document.createElement('span');
+    probe.textContent = '0'.repeat(80);
+    textScreen.replaceChildren(probe);
+    textScreen.style.transform =
+        'scaleX(' + screenArea.clientWidth / probe.getBoundingClientRect().width + ')';
+    textScreen.replaceChildren();
   };
 
   // The text screen takes the printed bytes as DOS would show them: CR returns to the start

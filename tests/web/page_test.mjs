@@ -151,10 +151,14 @@ test('Esc fades the picture and ends on the text screen with the credit line', a
   const style = await text.evaluate((e) => {
     const s = getComputedStyle(e), box = e.getBoundingClientRect(),
           area = e.parentElement.getBoundingClientRect();
+    const line = document.createRange();
+    line.selectNodeContents(e);
     return {colour: s.color, background: getComputedStyle(document.body).backgroundColor,
-            left: box.left - area.left, top: box.top - area.top};
+            left: box.left - area.left, top: box.top - area.top,
+            columns: Math.round(80 * line.getBoundingClientRect().width / area.width)};
   });
-  assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0});
+  assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0,
+                           columns: 20});
   assert.ok(intro.messages.some((m) => m.type === 'log' && m.text === 'Code by Quillbarrow.'));
   await closeWithoutErrors(intro);
 });
