@@ -9,6 +9,8 @@ namespace {
 using Nanoseconds = std::chrono::nanoseconds;
 
 constexpr uint64_t ns_per_second = 1'000'000'000;
+// Waking later than this is the host being busy, not the usual lateness of a sleep.
+constexpr uint64_t late_wake_limit = dots_per_second / 100;  // 10 ms
 
 // Whole seconds and the rest apart, so that nothing overflows 64 bits.
 uint64_t to_dots(Nanoseconds ns) {
@@ -28,12 +30,19 @@ Nanoseconds to_duration(uint64_t dots) {
 WallClock::WallClock() : start_(std::chrono::steady_clock::now()) {}
 
 uint64_t WallClock::now() {
-    return to_dots(std::chrono::steady_clock::now() - start_);
+    uint64_t real = to_dots(std::chrono::steady_clock::now() - start_);
+    if (waited_) {
+        waited_ = false;
+        if (real >= waited_for_ && real - waited_for_ < late_wake_limit) return waited_for_;
+    }
+    return real;
 }
 
 void WallClock::idle_until(uint64_t dot) {
     // Rounded up, so that `now()` has reached `dot` on waking.
     std::this_thread::sleep_until(start_ + to_duration(dot) + Nanoseconds(40));
+    waited_for_ = dot;
+    waited_ = true;
 }
 
 }  // namespace host

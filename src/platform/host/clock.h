@@ -31,6 +31,11 @@ class SteppedClock final : public Clock {
 };
 
 // Real time from the monotonic clock; waiting sleeps instead of spinning.
+//
+// A sleeping thread wakes later than asked, often by more than the 63.6 us a vertical retrace
+// lasts, so a guest polling 3DAh could sleep through every retrace. The first look at the time
+// after a wait therefore sees the very moment waited for, unless that is long past: the guest
+// was only polling and cannot tell. Later looks see real time again.
 class WallClock final : public Clock {
   public:
     WallClock();
@@ -39,6 +44,8 @@ class WallClock final : public Clock {
 
   private:
     std::chrono::steady_clock::time_point start_;
+    uint64_t waited_for_ = 0;  // the dot of the last wait, until the time is next looked at
+    bool waited_ = false;
 };
 
 }  // namespace host

@@ -1,0 +1,236 @@
+#include "sdl_window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+#include "colour.h"
+#include "picture_scaler.h"
+#include "scan_codes.h"
+
+namespace host::sdl {
+
+namespace {
+
+constexpr int window_width = 960;  // when not full screen, at first
+constexpr int window_height = 720;
+
+using Clock = std::chrono::steady_clock;
+
+uint64_t ns_since(Clock::time_point& mark) {
+    auto now = Clock::now();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+    mark = now;
+    return static_cast<uint64_t>(ns);
+}
+
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+class SdlWindow final : public Window {
+  public:
+    explicit SdlWindow(Input& input) : input_(input) {}
+    ~SdlWindow() override {
+        if (shadow_) SDL_FreeSurface(shadow_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    bool create(std::string& error) {
+        window_ =
+            SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
+                             window_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!window_) error = SDL_GetError();
+        return window_ != nullptr;
+    }
+
+    void open() override {
+        std::string error;
+        if (!window_ && !create(error)) fail("cannot open a window");
+        set_full_screen(true);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+
+    void close() override {
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        surface_ = nullptr;
+    }
+
+    void present(const Frame& frame) override {
+        auto mark = Clock::now();
+        read_events();
+        times_.events_ns += ns_since(mark);
+        if (window_) draw(frame, mark);
+        ++times_.frames;
+    }
+
+    const DrawTimes& draw_times() const override { return times_; }
+
+  private:
+    void read_events() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    input_.quit();
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    on_key(event.key);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        surface_ = nullptr;  // lay out and draw everything again
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void on_key(const SDL_KeyboardEvent& key) {
+        bool pressed = key.type == SDL_KEYDOWN;
+        SDL_Scancode code = key.keysym.scancode;
+        // Alt+Enter belongs to the window, as in DOSBox: the Enter key never reaches the PC.
+        bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+        if (enter && pressed && (key.keysym.mod & KMOD_ALT)) {
+            if (!key.repeat) set_full_screen(!full_screen_);
+            toggle_key_ = code;
+            return;
+        }
+        if (code == toggle_key_) {
+            if (!pressed) toggle_key_ = SDL_SCANCODE_UNKNOWN;
+            return;
+        }
+        uint8_t bytes[max_scan_bytes];
+        int count = set1_bytes(code, pressed, bytes);
+        for (int i = 0; i < count; ++i)
+            input_.key(bytes[i]);
+    }
+
+    // The window takes the whole display's place before it asks to be full screen, so that it
+    // covers the desktop where no window manager runs to make it so; back in a window it takes
+    // its last size again.
+    void set_full_screen(bool on) {
+        if (on) {
+            if (!full_screen_ && SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) {
+                SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+            }
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+                SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+                SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            }
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        full_screen_ = on;
+        SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // as on the PC, no pointer over the show
+        surface_ = nullptr;
+    }
+
+    // A new surface (first frame, resize, expose): black all over, then the picture area.
+    void lay_out(SDL_Surface* surface) {
+        surface_ = surface;
+        area_ = picture_area(surface->w, surface->h);
+        scaler_.set_size(area_.width, area_.height);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (shadow_) SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+        if (surface->format->BytesPerPixel != 4) {  // drawn at 32 bits, then converted
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32,
+                                                     SDL_PIXELFORMAT_XRGB8888);
+            if (!shadow_) fail("cannot draw the picture");
+        }
+        palette_valid_ = false;
+        whole_surface_ = true;
+    }
+
+    void draw(const Frame& frame, Clock::time_point mark) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) fail("cannot draw into the window");
+        if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
+            surface_w_ = surface->w;
+            surface_h_ = surface->h;
+            lay_out(surface);
+        }
+        SDL_Surface* target = shadow_ ? shadow_ : surface;
+        if (area_.width <= 0 || area_.height <= 0) return;
+
+        if (!palette_valid_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
+            std::memcpy(dac_, frame.dac, sizeof dac_);
+            for (int i = 0; i < 256; ++i) {
+                palette_[i] = SDL_MapRGB(target->format, expand_component(dac_[3 * i]),
+                                         expand_component(dac_[3 * i + 1]),
+                                         expand_component(dac_[3 * i + 2]));
+            }
+            palette_valid_ = true;
+        }
+        times_.palette_ns += ns_since(mark);
+
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
+        auto* pixels = static_cast<uint8_t*>(target->pixels);
+        if (!shadow_) pixels += area_.y * target->pitch + area_.x * 4;
+        scaler_.draw(frame.screen, palette_, pixels, target->pitch);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        SDL_Rect rect{area_.x, area_.y, area_.width, area_.height};
+        if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface, &rect);
+        times_.scale_ns += ns_since(mark);
+
+        // The black bars only once; afterwards only the picture goes to the screen.
+        int updated = whole_surface_ ? SDL_UpdateWindowSurface(window_)
+                                     : SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        if (updated != 0) fail("cannot show the picture");
+        whole_surface_ = false;
+        times_.upload_ns += ns_since(mark);
+    }
+
+    Input& input_;
+    SDL_Window* window_ = nullptr;
+    bool full_screen_ = false;
+    int windowed_width_ = window_width;
+    int windowed_height_ = window_height;
+    SDL_Scancode toggle_key_ = SDL_SCANCODE_UNKNOWN;  // held since it toggled full screen
+
+    SDL_Surface* surface_ = nullptr;  // the window's, as laid out for
+    int surface_w_ = 0;
+    int surface_h_ = 0;
+    SDL_Surface* shadow_ = nullptr;  // for screens of other than 32 bits a pixel
+    bool whole_surface_ = true;
+    Area area_{};
+    PictureScaler scaler_;
+    uint8_t dac_[frame_dac_bytes] = {};
+    uint32_t palette_[256] = {};
+    bool palette_valid_ = false;
+    DrawTimes times_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> open_window(Input& input, std::string& error) {
+    // The program that runs the show decides what SIGINT and SIGTERM mean.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Our own pixels straight to the window system (on X11 shared memory), rather than through
+    // an OpenGL texture, which without a GPU costs more than the whole show.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    auto window = std::make_unique<SdlWindow>(input);
+    if (!window->create(error)) return nullptr;
+    return window;
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,33 @@
+// The show in a window on the desktop, through SDL: full screen at the desktop's resolution,
+// Alt+Enter switches to a resizable window and back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display.h"
+#include "input.h"
+
+namespace host::sdl {
+
+// Where the time of presenting frames goes, summed over all frames.
+struct DrawTimes {
+    uint64_t frames = 0;
+    uint64_t events_ns = 0;   // reading keys and window events
+    uint64_t palette_ns = 0;  // the DAC to pixel values, on frames where it changed
+    uint64_t scale_ns = 0;    // the indexed picture to the scaled pixels
+    uint64_t upload_ns = 0;   // the pixels to the screen
+};
+
+class Window : public Display {
+  public:
+    virtual const DrawTimes& draw_times() const = 0;
+};
+
+// Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with
+// `error` saying why, where no display can be opened. Keys and the window's close button go
+// to `input`, read as each frame is presented.
+std::unique_ptr<Window> open_window(Input& input, std::string& error);
+
+}  // namespace host::sdl

@@ -1,0 +1,54 @@
+// The intro on the virtual PC in real time, every retrace presented on a screen.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "clock.h"
+#include "display.h"
+#include "input.h"
+#include "virtual_pc.h"
+
+namespace intro_app {
+
+// Keys from the screen reach port 60h; closing the screen or SIGINT/SIGTERM (see
+// quit_signals.h) presses Esc, again at every retrace until the intro has ended.
+class Show final : public host::Input {
+  public:
+    explicit Show(host::Clock& clock);
+
+    void key(uint8_t scan_code) override { machine_.post_key(scan_code); }
+    void quit() override { quit_ = true; }
+
+    // Runs the intro to its end; returns the program's exit code.
+    int run(host::Display& screen);
+
+  private:
+    // Passes every frame on to the screen, then presses Esc if the show is to end.
+    class Relay final : public host::Display {
+      public:
+        explicit Relay(Show& show) : show_(show) {}
+        void open() override { screen->open(); }
+        void present(const host::Frame& frame) override;
+        void close() override { screen->close(); }
+        host::Display* screen = nullptr;
+
+      private:
+        Show& show_;
+    };
+
+    class StdoutConsole final : public host::Console {
+      public:
+        void write(const char* bytes, size_t count) override {
+            std::fwrite(bytes, 1, count, stdout);
+        }
+    };
+
+    std::atomic<bool> quit_ = false;
+    Relay relay_{*this};
+    StdoutConsole console_;
+    host::VirtualPc machine_;
+};
+
+}  // namespace intro_app
