@@ -47,10 +47,14 @@ var intro = (function () {
     textScreen.hidden = true;
     canvas.hidden = false;
   };
+  // Text mode starts on a cleared screen with the cursor at the top left.
+  var lines = [''], column = 0;
   page.showTextScreen = function () {
     canvas.hidden = true;
     textScreen.hidden = false;
     pendingFrame = 0;
+    lines = [''];
+    column = 0;
     // 80 columns to the width of the screen, as in text mode, whichever monospace font the
     // browser has; the font grows with the screen, so this holds through resizes.
     var probe = document.createElement('span');
@@ -63,7 +67,6 @@ var intro = (function () {
 
   // The text screen takes the printed bytes as DOS would show them: CR returns to the start
   // of the line, LF moves down one line.
-  var lines = [''], column = 0;
   page.print = function (address, count) {
     var text = '';
     for (var i = 0; i < count; ++i) text += String.fromCharCode(HEAPU8[address + i]);
