@@ -45,11 +45,13 @@ function countPixels(rgba, test) {
 const isRed = (r, g, b) => r > 0 && g === 0 && b === 0;
 const isGrey = (r, g, b) => r > 0 && r === g && g === b;
 
-function assertSamePicture(actual, expected, number) {
+// The picture of a frame read from the page equals the same frame of the stepped run.
+async function assertSteppedFrame({number, rgba}) {
+  const expected = await steppedFrame(introCapture, number);
   let differing = 0;
   for (let i = 0; i < expected.length; i += 4) {
-    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] ||
-        actual[i + 2] !== expected[i + 2] || actual[i + 3] !== expected[i + 3]) {
+    if (rgba[i] !== expected[i] || rgba[i + 1] !== expected[i + 1] ||
+        rgba[i + 2] !== expected[i + 2] || rgba[i + 3] !== expected[i + 3]) {
       ++differing;
     }
   }
@@ -70,7 +72,7 @@ test('a frame in the canvas equals the same frame of the stepped run', async () 
   const intro = await openIntro();
   await waitForFrame(intro.page, 70);
   const frame = await readShownFrame(intro.page);
-  assertSamePicture(frame.rgba, await steppedFrame(introCapture, frame.number), frame.number);
+  await assertSteppedFrame(frame);
   await closeWithoutErrors(intro);
 });
 
@@ -123,7 +125,7 @@ test('keys other than Esc change nothing', async () => {
   assert.equal(await page.evaluate(() => Module._intro_keyboard_latch()), 0x10);
   await page.keyboard.up('KeyQ');
   assert.equal(await page.evaluate(() => intro.ended), false);
-  assertSamePicture(frame.rgba, await steppedFrame(introCapture, frame.number), frame.number);
+  await assertSteppedFrame(frame);
   await closeWithoutErrors(intro);
 });
 
@@ -218,6 +220,6 @@ test('a hidden tab holds the show, which goes on without catching up', async () 
   // Had the hidden second been caught up, the count would have jumped by 70.
   const frame = await readShownFrame(page);
   assert.ok(frame.number < shownAt + 40, `after showing again: ${shownAt} to ${frame.number}`);
-  assertSamePicture(frame.rgba, await steppedFrame(introCapture, frame.number), frame.number);
+  await assertSteppedFrame(frame);
   await closeWithoutErrors(intro);
 });
