@@ -63,9 +63,9 @@ Census wait_for_show(const TmuxPane& pane, int columns, int rows, int min_text) 
 }
 
 // The way out has been taken: the credit line on the main screen, the terminal as it was.
-void expect_terminal_given_back(const TmuxPane& pane) {
+void expect_terminal_given_back(const TmuxPane& pane, bool with_credit = true) {
     std::string text = pane.capture();
-    EXPECT_NE(text.find(credit), std::string::npos) << text;
+    EXPECT_EQ(text.find(credit) != std::string::npos, with_credit) << text;
     EXPECT_EQ(text.find("\xE2\x96"), std::string::npos) << "picture left on the screen";
     EXPECT_FALSE(pane.settings_before().empty());
     EXPECT_EQ(pane.settings_after(), pane.settings_before());
@@ -126,7 +126,8 @@ struct WayOut {
     const char* name;
     std::vector<std::string> keys;
     std::vector<int> signals;
-    int status;  // as the shell reports it
+    int status;  // as the shell reports it; -1: any but 0
+    bool credit = true;
 };
 
 void PrintTo(const WayOut& way, std::ostream* os) {
@@ -146,8 +147,14 @@ TEST_P(TerminalIntroWayOut, GivesTheTerminalBack) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one at a time
         }
     }
-    EXPECT_EQ(pane.wait_for_exit(10), way.status);
-    expect_terminal_given_back(pane);
+    std::optional<int> status = pane.wait_for_exit(10);
+    ASSERT_TRUE(status.has_value());
+    if (way.status >= 0) {
+        EXPECT_EQ(*status, way.status);
+    } else {
+        EXPECT_NE(*status, 0);
+    }
+    expect_terminal_given_back(pane, way.credit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"CtrlCTwice", {"C-c", "C-c"}, {}, 128 + SIGINT},
                       WayOut{"Sigterm", {}, {SIGTERM}, 0},
                       WayOut{"SigtermTwice", {}, {SIGTERM, SIGTERM}, 128 + SIGTERM},
-                      WayOut{"Sighup", {}, {SIGHUP}, 128 + SIGHUP}),
+                      WayOut{"Sighup", {}, {SIGHUP}, 128 + SIGHUP},
+                      WayOut{"Sigquit", {}, {SIGQUIT}, 128 + SIGQUIT},
+                      // A crash: the terminal given back, then the crash's own course.
+                      WayOut{"Crash", {}, {SIGSEGV}, -1, false}),
     [](const auto& way) { return std::string(way.param.name); });
 
 TEST(TerminalIntro, WithoutDisplayOrTerminalSaysSoAndExits1) {

@@ -21,7 +21,6 @@ constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
 constexpr auto resize_poll = std::chrono::milliseconds(50);
 
 volatile sig_atomic_t resized = 0;
-struct sigaction previous_winch, previous_hangup;
 
 // What end_suddenly() needs, where a signal handler can reach it.
 std::atomic<const char*> farewell_text = nullptr;
@@ -29,22 +28,48 @@ std::atomic<size_t> farewell_size = 0;
 std::atomic<int> farewell_fd = -1;
 std::atomic<bool> ended_suddenly = false;  // the painter writes no more
 
+// While the terminal is taken over: these end the program after the terminal is given back
+// and the farewell printed; a crash gives the terminal back and then takes its own course.
+constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+struct sigaction previous_actions[NSIG];
+
 void on_resize(int) {
     resized = 1;
 }
 
-void on_hangup(int signal_number) {
+void on_ending_signal(int signal_number) {
     TerminalDisplay::end_suddenly();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int), struct sigaction* previous) {
+// Then the handler that was there before (the default, or the sanitizers' report) takes over:
+// a fault happens again on return, a signal sent is sent again.
+void on_crash(int signal_number, siginfo_t* info, void*) {
+    TerminalModes::leave_from_signal_handler();
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    if (info->si_code <= 0) raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, previous);
+    sigaction(signal_number, &action, &previous_actions[signal_number]);
+}
+
+void install(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(signal_number, &action, &previous_actions[signal_number]);
+}
+
+void uninstall(int signal_number) {
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
 }
 
 }  // namespace
@@ -66,8 +91,11 @@ void TerminalDisplay::open() {
     farewell_size = farewell_.size();
     farewell_fd = out_fd_;
     modes_.enter(in_fd_, out_fd_);
-    install(SIGHUP, on_hangup, &previous_hangup);
-    install(SIGWINCH, on_resize, &previous_winch);
+    for (int signal_number : ending_signals)
+        install(signal_number, on_ending_signal);
+    for (int signal_number : crash_signals)
+        install(signal_number, on_crash);
+    install(SIGWINCH, on_resize);
     resized = 1;  // the first frame fits itself to the terminal
 
     pending_.assign(frame_bytes, 0);
@@ -97,8 +125,11 @@ void TerminalDisplay::close() {
     }
     frame_ready_.notify_one();
     painter_.join();
-    sigaction(SIGWINCH, &previous_winch, nullptr);
-    sigaction(SIGHUP, &previous_hangup, nullptr);
+    for (int signal_number : ending_signals)
+        uninstall(signal_number);
+    for (int signal_number : crash_signals)
+        uninstall(signal_number);
+    uninstall(SIGWINCH);
     modes_.leave();
     farewell_text = nullptr;
 }

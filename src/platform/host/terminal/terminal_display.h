@@ -33,7 +33,8 @@ class TerminalDisplay final : public Display {
     void close() override;
 
     // For a signal handler about to end the program: gives the terminal back and prints the
-    // farewell, when a terminal display is open. Async-signal-safe. SIGHUP does it by itself.
+    // farewell, when a terminal display is open. Async-signal-safe. The display does it by
+    // itself on SIGHUP and SIGQUIT, and gives the terminal back if the program crashes.
     static void end_suddenly();
 
   private:
