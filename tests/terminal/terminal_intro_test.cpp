@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "eventually.h"
 #include "run_program.h"
 #include "tmux_pane.h"
 

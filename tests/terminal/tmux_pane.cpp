@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "eventually.h"
 #include "run_program.h"
 
 namespace testing_pc {

@@ -55,21 +55,4 @@ struct PanePicture {
 };
 PanePicture read_pane_picture(const std::string& capture, int columns, int rows);
 
-// Waits until `done` holds, looking every 50 ms; false when `seconds` passed first.
-template <typename Condition>
-bool eventually(double seconds, Condition done);
-
 }  // namespace testing_pc
-
-#include <chrono>
-#include <thread>
-
-template <typename Condition>
-bool testing_pc::eventually(double seconds, Condition done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}

@@ -1,0 +1,98 @@
+// The keys as the keyboard controller receives them from the terminal's bytes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eventually.h"
+#include "key_reader.h"
+
+namespace {
+
+using host::terminal::KeyReader;
+using testing_pc::eventually;
+
+struct RecordingInput final : host::Input {
+    std::mutex mutex;
+    std::vector<uint8_t> codes;
+    void key(uint8_t code) override {
+        std::lock_guard lock(mutex);
+        codes.push_back(code);
+    }
+    void quit() override {}
+    std::vector<uint8_t> seen() {
+        std::lock_guard lock(mutex);
+        return codes;
+    }
+};
+
+class KeyReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(pipe_), 0);
+        reader_.emplace(pipe_[0], input_);
+        reader_->start();
+    }
+    void TearDown() override {
+        reader_.reset();
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(write(pipe_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    // Waits until `count` codes have come, and a little longer to see that no more come.
+    std::vector<uint8_t> codes_after_a_while(size_t count) {
+        eventually(5, [&] { return input_.seen().size() >= count; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return input_.seen();
+    }
+
+    int pipe_[2] = {-1, -1};
+    RecordingInput input_;
+    std::optional<KeyReader> reader_;
+};
+
+using Codes = std::vector<uint8_t>;
+
+TEST_F(KeyReaderTest, EachKeyIsPressedThenReleased) {
+    type("\x1b[A");  // Up: an extended key
+    EXPECT_EQ(codes_after_a_while(4), (Codes{0xE0, 0x48, 0xE0, 0xC8}));
+    type("ab");  // the next key comes: the first is released before it
+    EXPECT_EQ(codes_after_a_while(8), (Codes{0xE0, 0x48, 0xE0, 0xC8, 0x1E, 0x9E, 0x30, 0xB0}));
+}
+
+TEST_F(KeyReaderTest, EscIsPressedAndHeldAndNothingComesAfterIt) {
+    type("a\x1b");
+    EXPECT_EQ(codes_after_a_while(3), (Codes{0x1E, 0x9E, 0x01}));
+    type("b\x1b[B\x1b");
+    EXPECT_EQ(codes_after_a_while(3), (Codes{0x1E, 0x9E, 0x01}));
+}
+
+// A sequence split over two reads, as over a slow link, is still one key.
+TEST_F(KeyReaderTest, SequenceInTwoPartsIsNotEsc) {
+    type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    type("[15~");  // F5
+    EXPECT_EQ(codes_after_a_while(2), (Codes{0x3F, 0xBF}));
+}
+
+volatile sig_atomic_t interrupts = 0;
+
+TEST_F(KeyReaderTest, CtrlCIsRaisedAsSigint) {
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = [](int) { interrupts = interrupts + 1; };
+    sigaction(SIGINT, &action, &previous);
+    type("\x03\x03");
+    EXPECT_TRUE(eventually(5, [] { return interrupts == 2; }));
+    EXPECT_EQ(codes_after_a_while(0), Codes{});
+    sigaction(SIGINT, &previous, nullptr);
+}
+
+}  // namespace
