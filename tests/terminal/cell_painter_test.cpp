@@ -15,7 +15,9 @@ using host::terminal::PictureFit;
 using host::terminal::Rgb;
 
 // Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
-// colours, clearing, and the glyphs space, upper half, lower half and full block.
+// colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
+// the right in the background colour), and the glyphs space, upper half, lower half and full
+// block.
 struct ModelTerminal {
     int columns, rows;
     struct Cell {
@@ -25,7 +27,8 @@ struct ModelTerminal {
     std::vector<Cell> cells;
     Rgb fg{}, bg{};
     int row = 0, column = 0;
-    int glyphs = 0;  // cells written
+    int glyphs = 0;   // cells written
+    int deletes = 0;  // character deletions
 
     ModelTerminal(int c, int r) : columns(c), rows(r), cells(size_t(c * r), Cell{}) {}
 
@@ -34,7 +37,7 @@ struct ModelTerminal {
         while (i < bytes.size()) {
             if (bytes[i] == '\x1b') {
                 ASSERT_EQ(bytes[i + 1], '[');
-                size_t end = bytes.find_first_of("HABCDGdmJ", i + 2);
+                size_t end = bytes.find_first_of("HABCDGdmJP", i + 2);
                 ASSERT_NE(end, std::string::npos);
                 control(bytes.substr(i + 2, end - i - 2), bytes[end]);
                 i = end + 1;
@@ -98,6 +101,14 @@ struct ModelTerminal {
             case 'd':
                 row = n[0] - 1;
                 break;
+            case 'P': {
+                auto line = cells.begin() + row * columns;
+                int count = std::max(n[0], 1);
+                std::copy(line + column + count, line + columns, line + column);
+                std::fill(line + columns - count, line + columns, Cell{bg, bg});
+                ++deletes;
+                break;
+            }
             case 'J':
                 ASSERT_EQ(n[0], 2);
                 cells.assign(cells.size(), Cell{bg, bg});
@@ -227,3 +238,41 @@ TEST(CellPainter, NewPlaceRedrawsEverything) {
 }
 
 }  // namespace
+
+// The scrolling text: rows whose picture moved left as a whole are shifted, not written again.
+TEST(CellPainter, RowsMovedLeftAreShifted) {
+    const PictureFit fit{160, 120, 20, 0};
+    ModelTerminal term(200, 60);
+    CellPainter painter;
+    painter.place(fit);
+    std::mt19937 random(11);
+    std::vector<Rgb> pixels = random_picture(random, fit);
+    std::string out;
+    painter.paint(pixels, out);
+    term.play(out);
+
+    for (int shift : {1, 2, 3}) {
+        std::vector<Rgb> next = random_picture(random, fit);
+        for (int y = 54; y < 60; ++y) {  // three cell rows move left, new pixels come in
+            for (int x = 0; x + shift < fit.width; ++x)
+                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x + shift)];
+        }
+        for (int y = 0; y < 54; ++y) {  // the rest stays as it was
+            for (int x = 0; x < fit.width; ++x)
+                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x)];
+        }
+        for (int y = 60; y < fit.height; ++y) {
+            for (int x = 0; x < fit.width; ++x)
+                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x)];
+        }
+        pixels = next;
+        out.clear();
+        painter.paint(pixels, out);
+        term.deletes = term.glyphs = 0;
+        term.play(out);
+        expect_shows(term, fit, pixels);
+        EXPECT_EQ(term.deletes, 3) << shift;
+        EXPECT_LE(term.glyphs, 3 * (shift + 3)) << shift;     // what came in, and a little more
+        EXPECT_EQ(term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
+    }
+}

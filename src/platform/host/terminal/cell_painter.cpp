@@ -16,11 +16,29 @@ constexpr std::string_view full_block = "\xE2\x96\x88";  // U+2588
 
 // Skipping this many cells costs no more bytes than writing them again with the pen as it is.
 constexpr int max_rewritten_gap = 3;
+// A row is shifted by up to this many cells, when that leaves at least so many more cells
+// as they are to show.
+constexpr int max_shift = 3;
+constexpr int min_cells_kept_by_shift = 8;
 
 void append_number(std::string& out, int n) {
-    char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    char text[12];
+    auto end = std::to_chars(text, text + sizeof text, n).ptr;
+    out.append(text, end);
+}
+
+int digits(int n) {
+    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+}
+
+// ESC [ n x, where n = 1 may be left out.
+int relative_cost(int n) {
+    return n == 1 ? 3 : 3 + digits(n);
+}
+void append_relative(std::string& out, int n, char final_byte) {
+    out += "\x1b[";
+    if (n != 1) append_number(out, n);
+    out += final_byte;
 }
 
 int32_t pack(const Rgb& c) {
@@ -84,19 +102,21 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
         cursor_ = -1;
     }
     const int width = fit_.width;
-    changes_.clear();
     for (int row = 0; row < fit_.cell_rows(); ++row) {
         const Rgb* top = pixels.data() + 2 * static_cast<size_t>(row) * static_cast<size_t>(width);
         const Rgb* bottom = top + width;
-        for (int column = 0; column < width; ++column) {
-            int index = row * width + column;
-            Cell cell{top[column], bottom[column]};
-            target_[static_cast<size_t>(index)] = cell;
-            if (!redraw_ && cell == shown_[static_cast<size_t>(index)]) continue;
-            Form form = form_of(cell);
-            changes_.push_back({form.fg, form.bg, index});
-            to_draw_[static_cast<size_t>(index)] = 1;
-        }
+        for (int column = 0; column < width; ++column)
+            target_[static_cast<size_t>(row * width + column)] = {top[column], bottom[column]};
+    }
+    if (!redraw_) shift_rows(out);
+
+    changes_.clear();
+    for (size_t index = 0; index < target_.size(); ++index) {
+        const Cell& cell = target_[index];
+        if (!redraw_ && !to_draw_[index] && cell == shown_[index]) continue;
+        Form form = form_of(cell);
+        changes_.push_back({form.fg, form.bg, static_cast<int>(index)});
+        to_draw_[index] = 1;
     }
     redraw_ = false;
 
@@ -107,6 +127,42 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
         if (!to_draw_[static_cast<size_t>(change.index)]) continue;  // drawn on the way
         move_to(change.index, out);
         draw(change.index, out);
+    }
+}
+
+// Deleting characters at the start of a row moves the rest of it left, the margin included;
+// what comes in at the picture's right edge is drawn afresh.
+void CellPainter::shift_rows(std::string& out) {
+    const int width = fit_.width;
+    for (int row = 0; row < fit_.cell_rows(); ++row) {
+        Cell* shown = shown_.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        const Cell* target = target_.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
+        auto kept = [&](int shift) {
+            int same = 0;
+            for (int column = 0; column + shift < width; ++column)
+                same += target[column] == shown[column + shift];
+            return same;
+        };
+        int best_shift = 0, best_kept = kept(0) + min_cells_kept_by_shift - 1;
+        for (int shift = 1; shift <= max_shift && shift < width; ++shift) {
+            int k = kept(shift);
+            if (k > best_kept) {
+                best_kept = k;
+                best_shift = shift;
+            }
+        }
+        if (best_shift == 0) continue;
+
+        int first = row * width;
+        move_to(first, out);
+        if (bg_ != 0) {  // blanks come in at the terminal's edge in the background colour
+            out += "\x1b[48;2;0;0;0m";
+            bg_ = 0;
+        }
+        append_relative(out, best_shift, 'P');
+        std::copy(shown + best_shift, shown + width, shown);
+        for (int column = width - best_shift; column < width; ++column)
+            to_draw_[static_cast<size_t>(first + column)] = 1;
     }
 }
 
@@ -132,24 +188,6 @@ void CellPainter::move_to(int index, std::string& out) {
     move_cursor(cursor_, index, out);
     cursor_ = index;
 }
-
-namespace {
-
-int digits(int n) {
-    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
-}
-
-// ESC [ n x, where n = 1 may be left out.
-int relative_cost(int n) {
-    return n == 1 ? 3 : 3 + digits(n);
-}
-void append_relative(std::string& out, int n, char final_byte) {
-    out += "\x1b[";
-    if (n != 1) append_number(out, n);
-    out += final_byte;
-}
-
-}  // namespace
 
 // The shortest of the cursor movements that reach the cell: absolute, or relative to where
 // the cursor is (line feeds, up, down, forward, back, to a column).

@@ -3,7 +3,8 @@
 // only the cells that changed since the last picture are written.
 //
 // Colour changes cost the most bytes, so the changed cells are written grouped by the colours
-// they need, in reading order within a group: the stars of one shade, then the next shade.
+// they need, in reading order within a group: the stars of one shade, then the next shade. A
+// row whose picture moved left as a whole (the scrolling text) is shifted in the terminal.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,7 @@ class CellPainter {
         int index;  // row * width + column
     };
 
+    void shift_rows(std::string& out);
     static Form form_of(const Cell& cell);
     std::string_view glyph_for_pen(const Cell& cell) const;
     void move_to(int index, std::string& out);
@@ -49,9 +51,9 @@ class CellPainter {
     void draw(int index, std::string& out);
 
     PictureFit fit_;
-    std::vector<Cell> shown_;   // what the terminal shows
-    std::vector<Cell> target_;  // what it is to show
-    std::vector<uint8_t> to_draw_;
+    std::vector<Cell> shown_;       // what the terminal shows
+    std::vector<Cell> target_;      // what it is to show
+    std::vector<uint8_t> to_draw_;  // this paint's cells still to be written
     std::vector<Change> changes_;
     bool redraw_ = true;
     Colour fg_ = any, bg_ = any;  // the pen
