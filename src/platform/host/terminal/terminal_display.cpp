@@ -32,6 +32,9 @@ std::atomic<bool> ended_suddenly = false;  // the painter writes no more
 // and the farewell printed; a crash gives the terminal back and then takes its own course.
 constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The program's to handle (Ctrl+C comes as SIGINT); as ending signals where it does not.
+constexpr int quit_signals[] = {SIGINT, SIGTERM};
+bool quit_signal_taken[NSIG];
 struct sigaction previous_actions[NSIG];
 
 void on_resize(int) {
@@ -95,6 +98,12 @@ void TerminalDisplay::open() {
         install(signal_number, on_ending_signal);
     for (int signal_number : crash_signals)
         install(signal_number, on_crash);
+    for (int signal_number : quit_signals) {
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        quit_signal_taken[signal_number] = current.sa_handler == SIG_DFL;
+        if (quit_signal_taken[signal_number]) install(signal_number, on_ending_signal);
+    }
     install(SIGWINCH, on_resize);
     resized = 1;  // the first frame fits itself to the terminal
 
@@ -129,6 +138,9 @@ void TerminalDisplay::close() {
         uninstall(signal_number);
     for (int signal_number : crash_signals)
         uninstall(signal_number);
+    for (int signal_number : quit_signals) {
+        if (quit_signal_taken[signal_number]) uninstall(signal_number);
+    }
     uninstall(SIGWINCH);
     modes_.leave();
     farewell_text = nullptr;

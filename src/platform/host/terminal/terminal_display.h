@@ -34,7 +34,8 @@ class TerminalDisplay final : public Display {
 
     // For a signal handler about to end the program: gives the terminal back and prints the
     // farewell, when a terminal display is open. Async-signal-safe. The display does it by
-    // itself on SIGHUP and SIGQUIT, and gives the terminal back if the program crashes.
+    // itself on SIGHUP and SIGQUIT, and on SIGINT and SIGTERM when the program leaves them to
+    // their default; and it gives the terminal back if the program crashes.
     static void end_suddenly();
 
   private:
