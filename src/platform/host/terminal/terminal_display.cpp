@@ -1,6 +1,5 @@
 #include "terminal_display.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "cell_painter.h"
 #include "picture.h"
 #include "terminal_io.h"
+#include "terminal_signals.h"
 
 namespace host::terminal {
 
@@ -20,60 +20,11 @@ constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
 // How often the painter looks for a resize when no frame comes.
 constexpr auto resize_poll = std::chrono::milliseconds(50);
 
-volatile sig_atomic_t resized = 0;
-
 // What end_suddenly() needs, where a signal handler can reach it.
 std::atomic<const char*> farewell_text = nullptr;
 std::atomic<size_t> farewell_size = 0;
 std::atomic<int> farewell_fd = -1;
 std::atomic<bool> ended_suddenly = false;  // the painter writes no more
-
-// While the terminal is taken over: these end the program after the terminal is given back
-// and the farewell printed; a crash gives the terminal back and then takes its own course.
-constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-// The program's to handle (Ctrl+C comes as SIGINT); as ending signals where it does not.
-constexpr int quit_signals[] = {SIGINT, SIGTERM};
-bool quit_signal_taken[NSIG];
-struct sigaction previous_actions[NSIG];
-
-void on_resize(int) {
-    resized = 1;
-}
-
-void on_ending_signal(int signal_number) {
-    TerminalDisplay::end_suddenly();
-    signal(signal_number, SIG_DFL);
-    raise(signal_number);
-}
-
-// Then the handler that was there before (the default, or the sanitizers' report) takes over:
-// a fault happens again on return, a signal sent is sent again.
-void on_crash(int signal_number, siginfo_t* info, void*) {
-    TerminalModes::leave_from_signal_handler();
-    sigaction(signal_number, &previous_actions[signal_number], nullptr);
-    if (info->si_code <= 0) raise(signal_number);
-}
-
-void install(int signal_number, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, &previous_actions[signal_number]);
-}
-
-void install(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
-    action.sa_sigaction = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
-    sigaction(signal_number, &action, &previous_actions[signal_number]);
-}
-
-void uninstall(int signal_number) {
-    sigaction(signal_number, &previous_actions[signal_number], nullptr);
-}
 
 }  // namespace
 
@@ -94,18 +45,7 @@ void TerminalDisplay::open() {
     farewell_size = farewell_.size();
     farewell_fd = out_fd_;
     modes_.enter(in_fd_, out_fd_);
-    for (int signal_number : ending_signals)
-        install(signal_number, on_ending_signal);
-    for (int signal_number : crash_signals)
-        install(signal_number, on_crash);
-    for (int signal_number : quit_signals) {
-        struct sigaction current {};
-        sigaction(signal_number, nullptr, &current);
-        quit_signal_taken[signal_number] = current.sa_handler == SIG_DFL;
-        if (quit_signal_taken[signal_number]) install(signal_number, on_ending_signal);
-    }
-    install(SIGWINCH, on_resize);
-    resized = 1;  // the first frame fits itself to the terminal
+    take_signals(end_suddenly);
 
     pending_.assign(frame_bytes, 0);
     fresh_ = false;
@@ -134,14 +74,7 @@ void TerminalDisplay::close() {
     }
     frame_ready_.notify_one();
     painter_.join();
-    for (int signal_number : ending_signals)
-        uninstall(signal_number);
-    for (int signal_number : crash_signals)
-        uninstall(signal_number);
-    for (int signal_number : quit_signals) {
-        if (quit_signal_taken[signal_number]) uninstall(signal_number);
-    }
-    uninstall(SIGWINCH);
+    release_signals();
     modes_.leave();
     farewell_text = nullptr;
 }
@@ -169,7 +102,7 @@ void TerminalDisplay::paint_frames() {
         {
             std::unique_lock lock(mutex_);
             frame_ready_.wait_for(lock, resize_poll,
-                                  [this] { return fresh_ || closing_ || resized; });
+                                  [this] { return fresh_ || closing_ || resize_pending(); });
             closing = closing_;
             fresh = fresh_;
             if (fresh_) {
@@ -178,9 +111,8 @@ void TerminalDisplay::paint_frames() {
                 have_frame = true;
             }
         }
-        bool refit = resized != 0;
+        bool refit = take_resize();  // the first time too
         if (refit) {
-            resized = 0;
             TerminalSize size = terminal_size(out_fd_);
             fit = fit_picture(size.columns, size.rows);
             cells.place(fit);

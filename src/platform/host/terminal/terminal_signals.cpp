@@ -1,0 +1,98 @@
+#include "terminal_signals.h"
+
+#include <signal.h>
+
+#include "terminal_modes.h"
+
+namespace host::terminal {
+
+namespace {
+
+volatile sig_atomic_t resized = 0;
+void (*volatile ending_hook)() = nullptr;
+
+constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The program's to handle (Ctrl+C comes as SIGINT); ending signals where it does not.
+constexpr int quit_signals[] = {SIGINT, SIGTERM};
+bool quit_signal_taken[NSIG];
+struct sigaction previous_actions[NSIG];
+
+void on_resize(int) {
+    resized = 1;
+}
+
+void on_ending_signal(int signal_number) {
+    if (auto hook = ending_hook) hook();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+// Then the handler that was there before (the default, or the sanitizers' report) takes over:
+// a fault happens again on return, a signal sent is sent again.
+void on_crash(int signal_number, siginfo_t* info, void*) {
+    TerminalModes::leave_from_signal_handler();
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    if (info->si_code <= 0) raise(signal_number);
+}
+
+void install(int signal_number, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, &previous_actions[signal_number]);
+}
+
+void install(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(signal_number, &action, &previous_actions[signal_number]);
+}
+
+void uninstall(int signal_number) {
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+}
+
+}  // namespace
+
+void take_signals(void (*end_suddenly)()) {
+    ending_hook = end_suddenly;
+    resized = 1;
+    for (int signal_number : ending_signals)
+        install(signal_number, on_ending_signal);
+    for (int signal_number : crash_signals)
+        install(signal_number, on_crash);
+    for (int signal_number : quit_signals) {
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        quit_signal_taken[signal_number] = current.sa_handler == SIG_DFL;
+        if (quit_signal_taken[signal_number]) install(signal_number, on_ending_signal);
+    }
+    install(SIGWINCH, on_resize);
+}
+
+void release_signals() {
+    for (int signal_number : ending_signals)
+        uninstall(signal_number);
+    for (int signal_number : crash_signals)
+        uninstall(signal_number);
+    for (int signal_number : quit_signals) {
+        if (quit_signal_taken[signal_number]) uninstall(signal_number);
+    }
+    uninstall(SIGWINCH);
+}
+
+bool resize_pending() {
+    return resized != 0;
+}
+
+bool take_resize() {
+    if (!resized) return false;
+    resized = 0;
+    return true;
+}
+
+}  // namespace host::terminal
