@@ -272,7 +272,7 @@ TEST(CellPainter, RowsMovedLeftAreShifted) {
         term.play(out);
         expect_shows(term, fit, pixels);
         EXPECT_EQ(term.deletes, 3) << shift;
-        EXPECT_LE(term.glyphs, 3 * (shift + 3)) << shift;     // what came in, and a little more
+        EXPECT_LE(term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
         EXPECT_EQ(term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
     }
 }

@@ -20,7 +20,7 @@ TmuxPane::TmuxPane(const std::string& program, int columns, int rows) {
     {
         std::ofstream script(dir_ + "/run.sh");
         script << "stty -a > '" << dir_ << "/before'\n"
-               << "'" << program << "'\n"
+               << "sh -c 'echo $$ > \"$0\"; exec \"$1\"' '" << dir_ << "/pid' '" << program << "'\n"
                << "status=$?\n"
                << "stty -a > '" << dir_ << "/after'\n"
                << "echo $status > '" << dir_ << "/status.part'\n"
@@ -69,12 +69,9 @@ std::string TmuxPane::state() const {
 }
 
 std::optional<pid_t> TmuxPane::program_pid() const {
-    std::string shell = tmux({"display-message", "-p", "#{pane_pid}"});
-    if (shell.empty() || !read("status").empty()) return std::nullopt;
-    std::string child =
-        run_program("/usr/bin/env", {"pgrep", "-P", shell.substr(0, shell.find('\n'))}).out;
-    if (child.empty()) return std::nullopt;
-    return static_cast<pid_t>(std::stol(child));
+    std::string pid = read("pid");
+    if (pid.empty() || !read("status").empty()) return std::nullopt;
+    return static_cast<pid_t>(std::stol(pid));
 }
 
 std::optional<int> TmuxPane::wait_for_exit(double seconds) const {
