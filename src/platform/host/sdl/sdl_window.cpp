@@ -26,6 +26,21 @@ uint64_t ns_since(Clock::time_point& mark) {
     return static_cast<uint64_t>(ns);
 }
 
+// SDL's video drivers that draw into memory only.
+bool shows_nothing(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, name) == 0) return true;
+    }
+    return false;
+}
+
+// Without a runtime folder there is no Wayland socket to find (unless named by a full path),
+// and libwayland would say so on stderr.
+bool wayland_reachable() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display && display[0] == '/');
+}
+
 [[noreturn]] void fail(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
@@ -223,8 +238,23 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     // Our own pixels straight to the window system (on X11 shared memory), rather than through
     // an OpenGL texture, which without a GPU costs more than the whole show.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
+    // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (shows_nothing(name.c_str()) || (name == "wayland" && !wayland_reachable())) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+        error =
+            std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' shows nothing";
         SDL_Quit();
         return nullptr;
     }
