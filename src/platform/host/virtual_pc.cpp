@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include <pc.h>
+
 #include "default_palette.h"
-#include "pc_bridge.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint16_t keyboard_data_port = 0x60;
-constexpr uint16_t dac_read_index_port = 0x3C7;
-constexpr uint16_t dac_write_index_port = 0x3C8;
-constexpr uint16_t dac_data_port = 0x3C9;
-constexpr uint16_t input_status_port = 0x3DA;
+using pc::dac_data_port;
+using pc::dac_read_index_port;
+using pc::dac_write_index_port;
+using pc::input_status_port;
+using pc::keyboard_data_port;
 constexpr uint8_t status_blanking = 0x01;
-constexpr uint8_t status_retrace = 0x08;
-constexpr uint8_t mode_13h = 0x13;
+constexpr uint8_t status_retrace = pc::vertical_retrace_bit;
 
 // Thrown through the guest's frames to end a run; the intro holds no resources to release.
 struct Terminated {
@@ -76,7 +76,7 @@ void VirtualPc::post_key(uint8_t scan_code) {
 
 void VirtualPc::set_video_mode(uint8_t mode) {
     video_mode_ = mode;
-    if (mode == mode_13h) {
+    if (mode == pc::mode_13h) {
         std::memset(video_memory_, 0, sizeof video_memory_);
         dac_.load(default_palette);
         dac_.set_write_index(0);
