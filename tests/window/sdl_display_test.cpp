@@ -122,7 +122,10 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
         scaler.set_size(w, h);
         const int pitch = w + 3;  // rows of the area need not be adjacent
         std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
-        scaler.draw(screen.data(), palette, reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
+        auto rows = scaler.draw(screen.data(), nullptr, palette,
+                                reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
+        EXPECT_EQ(rows.first, 0);
+        EXPECT_EQ(rows.end, 200);
 
         for (int y = 0; y < h; ++y) {
             ASSERT_EQ(out[static_cast<size_t>(y) * pitch + w], 0xDEADu) << "drawn past the area";
@@ -138,6 +141,43 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
         EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch + w - 1], palette[200]);  // (319, 199)
         EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch], palette[7]);            // (0, 199)
     }
+}
+
+// Drawing only what changed since the picture shown must leave what a full drawing leaves.
+TEST(PictureScaler, DrawingTheChangesEqualsDrawingAnew) {
+    const int w = 1440, h = 1080;
+    std::vector<uint8_t> before(320 * 200), after;
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    after = before;
+    // Changes at a block's edges, a whole row, the first and the last pixel.
+    for (int at : {0, 7, 8, 9, 315, 319, 320 * 100 + 160, 63999})
+        after[static_cast<size_t>(at)] ^= 0x5A;
+    for (int c = 0; c < 320; ++c)
+        after[static_cast<size_t>(320 * 90 + c)] += 1;
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        palette[i] = i * 0x010203u;
+
+    host::sdl::PictureScaler scaler;
+    scaler.set_size(w, h);
+    std::vector<uint32_t> changed(static_cast<size_t>(w) * h), anew(changed.size());
+    auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
+    scaler.draw(before.data(), nullptr, palette, changed_pixels, w * 4);
+    auto rows = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
+    scaler.draw(after.data(), nullptr, palette, reinterpret_cast<uint8_t*>(anew.data()), w * 4);
+    EXPECT_TRUE(changed == anew);
+    EXPECT_EQ(rows.first, 0);
+    EXPECT_EQ(rows.end, 200);
+
+    auto none = scaler.draw(after.data(), after.data(), palette, changed_pixels, w * 4);
+    EXPECT_EQ(none.first, none.end);
+    after = before;
+    after[320 * 100 + 5] ^= 1;
+    after[320 * 120 + 5] ^= 1;
+    auto band = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
+    EXPECT_EQ(band.first, 100);
+    EXPECT_EQ(band.end, 121);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "colour.h"
 #include "picture_scaler.h"
 #include "scan_codes.h"
+#include "window_manager.h"
 
 namespace host::sdl {
 
@@ -58,8 +60,12 @@ class SdlWindow final : public Window {
         window_ =
             SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
                              window_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (!window_) error = SDL_GetError();
-        return window_ != nullptr;
+        if (!window_) {
+            error = SDL_GetError();
+            return false;
+        }
+        window_manager_ = window_manager_runs(window_);
+        return true;
     }
 
     void open() override {
@@ -130,11 +136,12 @@ class SdlWindow final : public Window {
             input_.key(bytes[i]);
     }
 
-    // The window takes the whole display's place before it asks to be full screen, so that it
-    // covers the desktop where no window manager runs to make it so; back in a window it takes
-    // its last size again.
+    // Where no window manager runs to make it so, the window covers the display itself; back
+    // in a window it takes its last size again.
     void set_full_screen(bool on) {
-        if (on) {
+        if (window_manager_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
             if (!full_screen_ && SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) {
                 SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
             }
@@ -143,9 +150,7 @@ class SdlWindow final : public Window {
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);
                 SDL_SetWindowSize(window_, bounds.w, bounds.h);
             }
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
-            SDL_SetWindowFullscreen(window_, 0);
             SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
@@ -167,7 +172,7 @@ class SdlWindow final : public Window {
                                                      SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) fail("cannot draw the picture");
         }
-        palette_valid_ = false;
+        picture_valid_ = false;
         whole_surface_ = true;
     }
 
@@ -182,27 +187,40 @@ class SdlWindow final : public Window {
         SDL_Surface* target = shadow_ ? shadow_ : surface;
         if (area_.width <= 0 || area_.height <= 0) return;
 
-        if (!palette_valid_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
+        bool everything = !picture_valid_;
+        if (everything || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
             std::memcpy(dac_, frame.dac, sizeof dac_);
             for (int i = 0; i < 256; ++i) {
                 palette_[i] = SDL_MapRGB(target->format, expand_component(dac_[3 * i]),
                                          expand_component(dac_[3 * i + 1]),
                                          expand_component(dac_[3 * i + 2]));
             }
-            palette_valid_ = true;
+            everything = true;
         }
         times_.palette_ns += ns_since(mark);
 
+        // Only what changed since the last frame is drawn and sent to the screen.
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
         auto* pixels = static_cast<uint8_t*>(target->pixels);
         if (!shadow_) pixels += area_.y * target->pitch + area_.x * 4;
-        scaler_.draw(frame.screen, palette_, pixels, target->pitch);
+        auto rows = scaler_.draw(frame.screen, everything ? nullptr : shown_, palette_, pixels,
+                                 target->pitch);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        SDL_Rect rect{area_.x, area_.y, area_.width, area_.height};
-        if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface, &rect);
+        std::memcpy(shown_, frame.screen, sizeof shown_);
+        picture_valid_ = true;
+        if (rows.first == rows.end && !whole_surface_) {
+            times_.scale_ns += ns_since(mark);
+            return;  // the same picture is on the screen already
+        }
+        SDL_Rect rect{area_.x, area_.y + scaler_.first_line(rows.first), area_.width,
+                      scaler_.first_line(rows.end) - scaler_.first_line(rows.first)};
+        if (shadow_) {
+            SDL_Rect from{0, rect.y - area_.y, rect.w, rect.h};
+            SDL_BlitSurface(shadow_, &from, surface, &rect);
+        }
         times_.scale_ns += ns_since(mark);
 
-        // The black bars only once; afterwards only the picture goes to the screen.
+        // The black bars only once; afterwards only the picture's changed lines.
         int updated = whole_surface_ ? SDL_UpdateWindowSurface(window_)
                                      : SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
         if (updated != 0) fail("cannot show the picture");
@@ -212,6 +230,7 @@ class SdlWindow final : public Window {
 
     Input& input_;
     SDL_Window* window_ = nullptr;
+    bool window_manager_ = true;
     bool full_screen_ = false;
     int windowed_width_ = window_width;
     int windowed_height_ = window_height;
@@ -226,7 +245,8 @@ class SdlWindow final : public Window {
     PictureScaler scaler_;
     uint8_t dac_[frame_dac_bytes] = {};
     uint32_t palette_[256] = {};
-    bool palette_valid_ = false;
+    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
+    bool picture_valid_ = false;        // dac_, palette_ and shown_ are what the screen shows
     DrawTimes times_;
 };
 
