@@ -43,15 +43,21 @@ uint64_t cpu_ns() {
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
-// The wall clock, noting how long the guest's thread is awake between its waits.
+uint64_t thread_cpu_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return uint64_t(ts.tv_sec) * 1'000'000'000 + uint64_t(ts.tv_nsec);
+}
+
+// The wall clock, noting the CPU time the guest's thread spends between its waits.
 class TimingClock final : public host::Clock {
   public:
     uint64_t now() override { return inner_.now(); }
     void idle_until(uint64_t dot) override {
-        uint64_t start = steady_ns();
+        uint64_t start = thread_cpu_ns();
         if (woke_) awake_ns += start - woke_;
         inner_.idle_until(dot);
-        woke_ = steady_ns();
+        woke_ = thread_cpu_ns();
     }
     uint64_t awake_ns = 0;
 
@@ -186,7 +192,7 @@ int main(int argc, char** argv) {
                  us(t.events_ns, n), us(t.palette_ns, n), us(t.scale_ns, n), us(t.upload_ns, n),
                  us(took, f.size()), double(slowest) / 1000);
     std::fprintf(report,
-                 "per frame, us         work other than drawing the picture %.1f "
+                 "cpu per frame, us     work other than drawing the picture %.1f "
                  "(intro and virtual PC %.1f, events %.1f)\n",
                  us(other, n), us(other > t.events_ns ? other - t.events_ns : 0, n),
                  us(t.events_ns, n));

@@ -2,15 +2,16 @@
 
 #include <SDL.h>
 
+#include <time.h>
 #include <algorithm>
-#include <chrono>
+
 #include <cstring>
 #include <stdexcept>
 
 #include "colour.h"
 #include "picture_scaler.h"
 #include "scan_codes.h"
-#include "window_manager.h"
+#include "x11.h"
 
 namespace host::sdl {
 
@@ -19,13 +20,18 @@ namespace {
 constexpr int window_width = 960;  // when not full screen, at first
 constexpr int window_height = 720;
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: what presenting costs, without the waits for the window system.
+uint64_t cpu_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(ts.tv_nsec);
+}
 
-uint64_t ns_since(Clock::time_point& mark) {
-    auto now = Clock::now();
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+uint64_t ns_since(uint64_t& mark) {
+    uint64_t now = cpu_ns();
+    uint64_t ns = now - mark;
     mark = now;
-    return static_cast<uint64_t>(ns);
+    return ns;
 }
 
 // SDL's video drivers that draw into memory only.
@@ -65,6 +71,9 @@ class SdlWindow final : public Window {
             return false;
         }
         window_manager_ = window_manager_runs(window_);
+        events_ = std::make_unique<EventCheck>(window_);
+        // Keys by their place only: no text, no input method to ask at every frame.
+        SDL_StopTextInput();
         return true;
     }
 
@@ -83,7 +92,7 @@ class SdlWindow final : public Window {
     }
 
     void present(const Frame& frame) override {
-        auto mark = Clock::now();
+        uint64_t mark = cpu_ns();
         read_events();
         times_.events_ns += ns_since(mark);
         if (window_) draw(frame, mark);
@@ -93,7 +102,13 @@ class SdlWindow final : public Window {
     const DrawTimes& draw_times() const override { return times_; }
 
   private:
+    // When nothing has come, SDL is still asked now and then for what it does on its own.
     void read_events() {
+        constexpr uint32_t frames_between_looks = 16;
+        if (++frames_since_look_ < frames_between_looks && events_ && !events_->may_have_events()) {
+            return;
+        }
+        frames_since_look_ = 0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -176,7 +191,7 @@ class SdlWindow final : public Window {
         whole_surface_ = true;
     }
 
-    void draw(const Frame& frame, Clock::time_point mark) {
+    void draw(const Frame& frame, uint64_t mark) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) fail("cannot draw into the window");
         if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
@@ -231,6 +246,8 @@ class SdlWindow final : public Window {
     Input& input_;
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
+    std::unique_ptr<EventCheck> events_;
+    uint32_t frames_since_look_ = 0;
     bool full_screen_ = false;
     int windowed_width_ = window_width;
     int windowed_height_ = window_height;
