@@ -107,13 +107,7 @@ BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_program(path, args);
     }
 }
 

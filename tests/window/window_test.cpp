@@ -127,6 +127,15 @@ Geometry window_geometry(const std::string& display, const std::string& window) 
     return g;
 }
 
+// The credit line exactly, return code 0, nothing else said, and the window gone.
+void expect_ended_as_after_esc(BackgroundProgram& intro, const std::string& display) {
+    EXPECT_FALSE(intro.running());
+    EXPECT_EQ(intro.exit_code(), 0);
+    EXPECT_EQ(intro.out(), credit);
+    EXPECT_EQ(intro.err(), "");
+    EXPECT_EQ(intro_window(display, 0), "");
+}
+
 TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     XServer x(800, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
@@ -163,10 +172,7 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
         }
     }
     EXPECT_TRUE(faded_part_way);
-    EXPECT_EQ(intro.exit_code(), 0);
-    EXPECT_EQ(intro.out(), credit);
-    EXPECT_EQ(intro.err(), "");
-    EXPECT_EQ(intro_window(x.display(), 0), "");
+    expect_ended_as_after_esc(intro, x.display());
 }
 
 TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBack) {
@@ -228,10 +234,7 @@ TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
             intro.send(way == "SIGTERM" ? SIGTERM : SIGINT);
         }
         ASSERT_TRUE(intro.wait(20));
-        EXPECT_EQ(intro.exit_code(), 0);
-        EXPECT_EQ(intro.out(), credit);
-        EXPECT_EQ(intro.err(), "");
-        EXPECT_EQ(intro_window(x.display(), 0), "");
+        expect_ended_as_after_esc(intro, x.display());
     }
 }
 

@@ -1,10 +1,9 @@
 #include "sdl_window.h"
 
 #include <SDL.h>
-
 #include <time.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
