@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a part of the project needs, only those still missing.
+# Installs the Debian packages that a part of the project needs, only those still missing, and
+# for the web page its npm packages.
 # Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web
 set -euo pipefail
 
@@ -30,14 +31,31 @@ for p in "${wanted[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "setup.sh: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo="sudo"
-fi
-echo "setup.sh: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing() {
+    [ $# -eq 0 ] && return 0
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "setup.sh: need root or sudo to install: $*" >&2; exit 1; }
+        sudo="sudo"
+    fi
+    echo "setup.sh: installing $*" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+install_missing "${missing[@]}"
+
+# The web page's npm packages (package-lock.json): the JavaScript parser that Emscripten's
+# optimizer needs and the browser driver of the page's tests. Installed again only when the
+# lock file has changed since the last install.
+for group in "$@"; do
+    [ "$group" = web ] || continue
+    root="$(cd "$(dirname "$0")/.." && pwd)"
+    if ! cmp -s "$root/package-lock.json" "$root/node_modules/.installed-lock.json" 2>/dev/null; then
+        echo "setup.sh: installing the npm packages of package-lock.json" >&2
+        (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+        cp "$root/package-lock.json" "$root/node_modules/.installed-lock.json"
+    fi
+    break
+done

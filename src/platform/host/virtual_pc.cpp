@@ -213,6 +213,7 @@ void VirtualPc::terminate(uint8_t return_code) {
         display_open_ = false;
         display_.close();
     }
+    if (exit_handler_) exit_handler_(return_code);
     throw Terminated{return_code};
 }
 

@@ -49,6 +49,10 @@ class VirtualPc {
     // From any thread: latched at the next retrace with interrupts enabled.
     void post_key(uint8_t scan_code);
 
+    // For a host that cannot unwind the guest with a C++ exception: DOS terminate calls the
+    // handler, with the return code, instead of ending run(). The handler must not return.
+    void set_exit_handler(void (*handler)(uint8_t return_code)) { exit_handler_ = handler; }
+
     // Routes the services of pc.h to this machine; run() does it too.
     void make_active();
 
@@ -80,6 +84,7 @@ class VirtualPc {
     Clock& clock_;
     Display& display_;
     Console& console_;
+    void (*exit_handler_)(uint8_t return_code) = nullptr;
     alignas(64) uint8_t video_memory_[video_memory_bytes] = {};
     Dac dac_;
     uint8_t video_mode_ = 0x03;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm. Installs
+# what is missing first; does nothing more when nothing has changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh web
+# Emscripten's JavaScript optimizer looks for acorn there.
+export NODE_PATH="$PWD/node_modules"
+
+out="$PWD/build-web"
+mkdir -p "$out"
+# One build at a time: the plain and the sanitizer test runs both build the page.
+exec 9>"$out/.lock"
+flock 9
+if [ ! -f "$out/cmake/CMakeCache.txt" ]; then
+    emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DINTRO_WEB_OUTPUT="$out" \
+        >/dev/null
+fi
+cmake --build "$out/cmake" -j "$(nproc)"

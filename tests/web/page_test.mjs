@@ -1,0 +1,225 @@
+// The intro's web page in headless Chromium: what it shows, how it takes keys, how it ends.
+// Usage: node page_test.mjs PAGE_DIR INTRO_CAPTURE
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {launchBrowser, readShownFrame, serve, steppedFrame, waitForFrame} from './harness.mjs';
+
+const [pageDir, introCapture] = process.argv.slice(2).map((p) => path.resolve(p));
+let server, url, browser;
+
+before(async () => {
+  ({server, url} = await serve(pageDir));
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A fresh page with the intro running; `messages` collects what reaches the browser console.
+async function openIntro(viewport = {width: 960, height: 720}) {
+  const page = await browser.newPage({viewport});
+  const messages = [];
+  page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+  page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
+  await page.goto(url);
+  return {page, messages};
+}
+async function closeWithoutErrors({page, messages}) {
+  await page.close();
+  assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
+}
+
+// Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
+function countPixels(rgba, test) {
+  let band = 0, rest = 0;
+  for (let i = 0; i < rgba.length; i += 4) {
+    if (!test(rgba[i], rgba[i + 1], rgba[i + 2])) continue;
+    const row = Math.floor(i / 4 / 320);
+    if (row >= 90 && row <= 100) ++band; else ++rest;
+  }
+  return {band, rest};
+}
+const isRed = (r, g, b) => r > 0 && g === 0 && b === 0;
+const isGrey = (r, g, b) => r > 0 && r === g && g === b;
+
+// The picture of a frame read from the page equals the same frame of the stepped run.
+async function assertSteppedFrame({number, rgba}) {
+  const expected = await steppedFrame(introCapture, number);
+  let differing = 0;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (rgba[i] !== expected[i] || rgba[i + 1] !== expected[i + 1] ||
+        rgba[i + 2] !== expected[i + 2] || rgba[i + 3] !== expected[i + 3]) {
+      ++differing;
+    }
+  }
+  assert.equal(differing, 0, `frame ${number}: ${differing} pixels differ from the stepped run`);
+}
+
+test('the first frames show stars and the red text', async () => {
+  const intro = await openIntro();
+  await waitForFrame(intro.page, 3);
+  const frame = await readShownFrame(intro.page);
+  const red = countPixels(frame.rgba, isRed), grey = countPixels(frame.rgba, isGrey);
+  assert.ok(red.band > 0 && red.rest === 0, `red text in rows 90 to 98: ${JSON.stringify(red)}`);
+  assert.ok(grey.rest > 100 && grey.band === 0, `stars outside the text: ${JSON.stringify(grey)}`);
+  await closeWithoutErrors(intro);
+});
+
+test('a frame in the canvas equals the same frame of the stepped run', async () => {
+  const intro = await openIntro();
+  await waitForFrame(intro.page, 70);
+  const frame = await readShownFrame(intro.page);
+  await assertSteppedFrame(frame);
+  await closeWithoutErrors(intro);
+});
+
+test('keys reach port 60h as scan codes of their place on the keyboard, whatever the layout', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 2);
+  const latchAfter = (type, code, key) => page.evaluate(async ([type, code, key]) => {
+    dispatchEvent(new KeyboardEvent(type, {code, key}));
+    const frame = intro.shownFrame;
+    await new Promise((resolve) => {
+      const check = () => (intro.shownFrame >= frame + 2 ? resolve() : requestAnimationFrame(check));
+      check();
+    });
+    return Module._intro_keyboard_latch();
+  }, [type, code, key]);
+  // [KeyboardEvent.code, .key on some layout, make code, break code]
+  const keys = [
+    ['KeyQ', 'a', 0x10, 0x90],  // AZERTY
+    ['KeyZ', 'y', 0x2C, 0xAC],  // QWERTZ
+    ['Digit1', '&', 0x02, 0x82],
+    ['Space', ' ', 0x39, 0xB9],
+    ['F12', 'F12', 0x58, 0xD8],
+    ['ArrowUp', 'ArrowUp', 0x48, 0xC8],  // E0h, then the code
+    ['ControlRight', 'Control', 0x1D, 0x9D],
+    ['NumpadEnter', 'Enter', 0x1C, 0x9C],
+  ];
+  for (const [code, key, make, release] of keys) {
+    assert.equal(await latchAfter('keydown', code, key), make, `${code} pressed`);
+    assert.equal(await latchAfter('keyup', code, key), release, `${code} released`);
+  }
+  assert.equal(await latchAfter('keydown', 'AudioVolumeUp', 'AudioVolumeUp'), 0x9C, 'no PC key');
+  await closeWithoutErrors(intro);
+});
+
+test('keys other than Esc change nothing', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 5);
+  for (const key of ['KeyA', 'Space', 'Enter', 'ArrowLeft', 'ShiftLeft', 'Digit1', 'F1', 'Tab']) {
+    await page.keyboard.down(key);
+    await page.waitForTimeout(40);
+    await page.keyboard.up(key);
+    await page.waitForTimeout(20);
+  }
+  await page.keyboard.down('KeyQ');  // held through the frame read below
+  const start = await page.evaluate(() => intro.shownFrame);
+  await waitForFrame(page, start + 10);
+  const frame = await readShownFrame(page);
+  assert.equal(await page.evaluate(() => Module._intro_keyboard_latch()), 0x10);
+  await page.keyboard.up('KeyQ');
+  assert.equal(await page.evaluate(() => intro.ended), false);
+  await assertSteppedFrame(frame);
+  await closeWithoutErrors(intro);
+});
+
+test('Esc fades the picture and ends on the text screen with the credit line', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 30);
+  const before = await readShownFrame(page);
+  await page.keyboard.down('Escape');  // held for some frames, as a hand would
+  await page.waitForTimeout(150);
+  await page.keyboard.up('Escape');
+  await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+
+  const last = await readShownFrame(page);
+  const brightness = (rgba) => rgba.reduce((sum, v, i) => (i % 4 === 3 ? sum : sum + v), 0);
+  assert.ok(last.number >= before.number + 32, `the fade was shown: frames ${before.number} to ${last.number}`);
+  assert.ok(brightness(last.rgba) < brightness(before.rgba) / 8, 'the last picture is faded');
+
+  assert.equal(await page.title(), 'The intro has ended');
+  assert.equal(await page.evaluate(() => intro.returnCode), 0);
+  assert.equal(await page.isVisible('#picture'), false);
+  const text = page.locator('#text');
+  assert.equal(await text.isVisible(), true);
+  assert.equal(await text.textContent(), '\nCode by Quillbarrow.\n');
+  const style = await text.evaluate((e) => {
+    const s = getComputedStyle(e), box = e.getBoundingClientRect(),
+          area = e.parentElement.getBoundingClientRect();
+    const line = document.createRange();
+    line.selectNodeContents(e);
+    return {colour: s.color, background: getComputedStyle(document.body).backgroundColor,
+            left: box.left - area.left, top: box.top - area.top,
+            columns: Math.round(80 * line.getBoundingClientRect().width / area.width)};
+  });
+  assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0,
+                           columns: 20});
+  assert.ok(intro.messages.some((m) => m.type === 'log' && m.text === 'Code by Quillbarrow.'));
+  await closeWithoutErrors(intro);
+});
+
+test('the picture fills the largest 4:3 area of the window, crisp, and follows resizes', async () => {
+  const intro = await openIntro({width: 1000, height: 500});
+  const {page} = intro;
+  await waitForFrame(page, 1);
+  const box = () => page.locator('#picture').evaluate((e) => {
+    const r = e.getBoundingClientRect();
+    return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width),
+            height: Math.round(r.height), rendering: getComputedStyle(e).imageRendering};
+  });
+  assert.deepEqual(await box(), {x: 167, y: 0, width: 667, height: 500, rendering: 'pixelated'});
+  await page.setViewportSize({width: 400, height: 600});
+  assert.deepEqual(await box(), {x: 0, y: 150, width: 400, height: 300, rendering: 'pixelated'});
+  await closeWithoutErrors(intro);
+});
+
+test('F and a double click toggle full screen; leaving it otherwise counts as Esc', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 5);
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.dblclick('#screen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.keyboard.press('KeyF');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const start = await page.evaluate(() => intro.shownFrame);
+  await waitForFrame(page, start + 5);
+  assert.equal(await page.evaluate(() => intro.ended), false, 'leaving through the page is no Esc');
+  assert.equal(await fullScreen(), true);
+
+  await page.evaluate(() => document.exitFullscreen());  // as the browser does on Esc
+  await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+  assert.equal(await page.title(), 'The intro has ended');
+  await closeWithoutErrors(intro);
+});
+
+test('a hidden tab holds the show, which goes on without catching up', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 5);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await page.evaluate(() => intro.shownFrame);
+  await page.waitForTimeout(1000);
+  const shownAt = await page.evaluate(() => intro.shownFrame);
+  await setHidden(false);
+  await waitForFrame(page, shownAt + 5);
+  assert.ok(shownAt <= hiddenAt + 2, `frames while hidden: ${hiddenAt} to ${shownAt}`);
+  // Had the hidden second been caught up, the count would have jumped by 70.
+  const frame = await readShownFrame(page);
+  assert.ok(frame.number < shownAt + 40, `after showing again: ${shownAt} to ${frame.number}`);
+  await assertSteppedFrame(frame);
+  await closeWithoutErrors(intro);
+});

@@ -1,0 +1,21 @@
+// The picture on the page: each frame turned into RGBA and handed to the page, which draws the
+// latest one into its canvas at the browser's next animation frame.
+#pragma once
+
+#include <cstdint>
+
+#include "display.h"
+
+namespace web {
+
+class CanvasDisplay final : public host::Display {
+  public:
+    void open() override;
+    void present(const host::Frame& frame) override;
+    void close() override;
+
+  private:
+    uint32_t rgba_[host::frame_pixels] = {};  // R, G, B, A bytes in memory order
+};
+
+}  // namespace web

@@ -1,0 +1,48 @@
+// The intro in a web browser: the virtual PC runs on the page's main thread and yields to the
+// browser whenever the intro waits for the vertical retrace.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "canvas_display.h"
+#include "driver.h"
+#include "page_clock.h"
+#include "page_console.h"
+#include "virtual_pc.h"
+
+namespace {
+
+host::VirtualPc* machine = nullptr;
+
+EM_JS(void, tell_page_ended, (uint8_t return_code), { intro.end(return_code); });
+
+// DOS terminate. The page is built without C++ exceptions, which would cost it some 40 KB, so
+// the intro is not unwound back into run(): its stack is left as it stands, and nothing calls
+// it again.
+[[noreturn]] void end_show(uint8_t return_code) {
+    machine = nullptr;
+    tell_page_ended(return_code);
+    emscripten_exit_with_live_runtime();
+}
+
+}  // namespace
+
+// Keys from the page, as PC scan code set 1 bytes for port 60h.
+extern "C" EMSCRIPTEN_KEEPALIVE void intro_post_key(uint8_t scan_code) {
+    if (machine) machine->post_key(scan_code);
+}
+
+// What port 60h holds, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t intro_keyboard_latch() {
+    return machine ? machine->keyboard_latch() : 0;
+}
+
+int main() {
+    static web::PageClock clock;
+    static web::CanvasDisplay display;
+    static web::PageConsole console;
+    static host::VirtualPc pc(clock, display, console);
+    machine = &pc;
+    pc.set_exit_handler(end_show);
+    pc.run(intro::intro_main);
+}
