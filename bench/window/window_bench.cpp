@@ -151,17 +151,22 @@ int main(int argc, char** argv) {
     }
     const double period_ns = 1e9 * double(host::dots_per_frame) / double(host::dots_per_second);
     size_t gaps = 0, repeats = 0, late = 0;
+    std::string late_frames;  // the first few shown twice
     double earliest = 0, latest = 0;
     uint64_t took = 0, slowest = 0;
     for (size_t i = 0; i < f.size(); ++i) {
         if (i > 0 && f[i].number != f[i - 1].number + 1) ++gaps;
-        if (f[i].same_picture) ++repeats;
+        if (f[i].same_picture) {
+            if (++repeats <= 5) late_frames += " " + std::to_string(f[i].number);
+        }
         // Lateness against an ideal grid of retraces laid through the first frame.
         double offset =
             double(f[i].at_ns - f[0].at_ns) - double(f[i].number - f[0].number) * period_ns;
         earliest = std::min(earliest, offset);
         latest = std::max(latest, offset);
-        if (offset - earliest >= period_ns) ++late;
+        if (offset - earliest >= period_ns && ++late <= 5) {
+            late_frames += " " + std::to_string(f[i].number) + "(late)";
+        }
         took += f[i].took_ns;
         slowest = std::max(slowest, f[i].took_ns);
     }
@@ -181,13 +186,14 @@ int main(int argc, char** argv) {
                  100.0 * (rate / ideal - 1), ideal);
     std::fprintf(report,
                  "pacing                %zu frame numbers skipped, %zu pictures shown twice, "
-                 "%zu presents a period or more late; spread %.0f us\n",
-                 gaps, repeats, late, (latest - earliest) / 1000);
+                 "%zu presents a period or more late; spread %.0f us%s%s\n",
+                 gaps, repeats, late, (latest - earliest) / 1000,
+                 late_frames.empty() ? "" : "; at frames", late_frames.c_str());
     std::fprintf(report,
                  "cpu                   %.2f%% of one core (process, from the first frame on)\n",
                  cpu_percent);
     std::fprintf(report,
-                 "per frame, us         events %.1f  palette %.1f  scale %.1f  upload %.1f"
+                 "cpu per frame, us     events %.1f  palette %.1f  scale %.1f  upload %.1f"
                  "  = present %.1f (slowest %.0f)\n",
                  us(t.events_ns, n), us(t.palette_ns, n), us(t.scale_ns, n), us(t.upload_ns, n),
                  us(took, f.size()), double(slowest) / 1000);

@@ -82,6 +82,10 @@ class SdlWindow final : public Window {
         set_full_screen(true);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+        // The costly part of the first frame, the surface and its black bars, before the beam
+        // starts: the first frame then takes no longer than the others.
+        read_events();
+        surface();
     }
 
     void close() override {
@@ -173,7 +177,8 @@ class SdlWindow final : public Window {
         surface_ = nullptr;
     }
 
-    // A new surface (first frame, resize, expose): black all over, then the picture area.
+    // A new surface (opening, resize, expose): black all over and shown so, then the picture
+    // area.
     void lay_out(SDL_Surface* surface) {
         surface_ = surface;
         area_ = picture_area(surface->w, surface->h);
@@ -186,11 +191,12 @@ class SdlWindow final : public Window {
                                                      SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) fail("cannot draw the picture");
         }
+        if (SDL_UpdateWindowSurface(window_) != 0) fail("cannot show the window");
         picture_valid_ = false;
-        whole_surface_ = true;
     }
 
-    void draw(const Frame& frame, uint64_t mark) {
+    // The window's surface, laid out again when it is new.
+    SDL_Surface* surface() {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) fail("cannot draw into the window");
         if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
@@ -198,6 +204,11 @@ class SdlWindow final : public Window {
             surface_h_ = surface->h;
             lay_out(surface);
         }
+        return surface;
+    }
+
+    void draw(const Frame& frame, uint64_t mark) {
+        SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
         if (area_.width <= 0 || area_.height <= 0) return;
 
@@ -222,7 +233,7 @@ class SdlWindow final : public Window {
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
-        if (rows.first == rows.end && !whole_surface_) {
+        if (rows.first == rows.end) {
             times_.scale_ns += ns_since(mark);
             return;  // the same picture is on the screen already
         }
@@ -234,11 +245,7 @@ class SdlWindow final : public Window {
         }
         times_.scale_ns += ns_since(mark);
 
-        // The black bars only once; afterwards only the picture's changed lines.
-        int updated = whole_surface_ ? SDL_UpdateWindowSurface(window_)
-                                     : SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-        if (updated != 0) fail("cannot show the picture");
-        whole_surface_ = false;
+        if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail("cannot show the picture");
         times_.upload_ns += ns_since(mark);
     }
 
@@ -256,7 +263,6 @@ class SdlWindow final : public Window {
     int surface_w_ = 0;
     int surface_h_ = 0;
     SDL_Surface* shadow_ = nullptr;  // for screens of other than 32 bits a pixel
-    bool whole_surface_ = true;
     Area area_{};
     PictureScaler scaler_;
     uint8_t dac_[frame_dac_bytes] = {};
