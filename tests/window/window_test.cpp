@@ -221,7 +221,8 @@ TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBack) {
 TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    for (std::string way : {"close", "SIGTERM", "SIGINT"}) {
+    // Twice at once, as `timeout` signals the program and then its process group: one request.
+    for (std::string way : {"close", "SIGTERM", "SIGINT", "SIGINT twice at once"}) {
         SCOPED_TRACE(way);
         BackgroundProgram intro(INTRO, {}, x.display());
         std::string window = intro_window(x.display(), 20);
@@ -230,6 +231,9 @@ TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
         if (way == "close") {
             setenv("DISPLAY", x.display().c_str(), 1);
             EXPECT_EQ(testing_pc::run_program(X11_PROBE, {"close", window}).exit_code, 0);
+        } else if (way == "SIGINT twice at once") {
+            intro.send(SIGINT);
+            intro.send(SIGINT);
         } else {
             intro.send(way == "SIGTERM" ? SIGTERM : SIGINT);
         }

@@ -7,11 +7,12 @@ namespace intro_app {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
+volatile std::sig_atomic_t begun = 0;
 
-// Only notes the signal: the show's thread turns it into Esc at the next retrace. The second
-// takes its default course, so the program ends at once, as killed by that signal.
+// Only notes the signal: the show's thread turns it into Esc at the next retrace. One that
+// comes after that takes its default course, so the program ends at once, as killed by it.
 void on_quit_signal(int signal_number) {
-    if (signalled) {
+    if (begun) {
         std::signal(signal_number, SIG_DFL);
         std::raise(signal_number);
         return;
@@ -32,6 +33,10 @@ void catch_quit_signals() {
 
 bool quit_signalled() {
     return signalled != 0;
+}
+
+void quit_begun() {
+    begun = 1;
 }
 
 }  // namespace intro_app

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM end the show as Esc does; a second one ends the program at once.
+// SIGINT and SIGTERM end the show as Esc does; a second one, once the show has begun to end,
+// ends the program at once.
 #pragma once
 
 namespace intro_app {
@@ -6,5 +7,8 @@ namespace intro_app {
 void catch_quit_signals();
 // Whether SIGINT or SIGTERM has come.
 bool quit_signalled();
+// The show has pressed Esc for the signal. Signals before that are the same request again, as
+// when `timeout` signals both the program and its process group.
+void quit_begun();
 
 }  // namespace intro_app

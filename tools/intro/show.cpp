@@ -10,6 +10,7 @@ Show::Show(host::Clock& clock) : machine_(clock, relay_, console_) {}
 void Show::Relay::present(const host::Frame& frame) {
     screen->present(frame);  // reads the keys that came since the last frame
     // Last, so that no other key event covers it before the next retrace latches it.
+    if (quit_signalled()) quit_begun();
     if (show_.quit_ || quit_signalled()) show_.machine_.post_key(intro::esc_make_code);
 }
 
