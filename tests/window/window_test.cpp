@@ -233,6 +233,7 @@ TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
             EXPECT_EQ(testing_pc::run_program(X11_PROBE, {"close", window}).exit_code, 0);
         } else if (way == "SIGINT twice at once") {
             intro.send(SIGINT);
+            std::this_thread::sleep_for(2ms);  // delivered one by one, not merged into one
             intro.send(SIGINT);
         } else {
             intro.send(way == "SIGTERM" ? SIGTERM : SIGINT);

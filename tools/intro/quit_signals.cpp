@@ -10,7 +10,8 @@ volatile std::sig_atomic_t signalled = 0;
 volatile std::sig_atomic_t begun = 0;
 
 // Only notes the signal: the show's thread turns it into Esc at the next retrace. One that
-// comes after that takes its default course, so the program ends at once, as killed by it.
+// comes once the fade has begun takes its default course, so the program ends at once, as
+// killed by it.
 void on_quit_signal(int signal_number) {
     if (begun) {
         std::signal(signal_number, SIG_DFL);

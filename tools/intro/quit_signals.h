@@ -7,8 +7,8 @@ namespace intro_app {
 void catch_quit_signals();
 // Whether SIGINT or SIGTERM has come.
 bool quit_signalled();
-// The show has pressed Esc for the signal. Signals before that are the same request again, as
-// when `timeout` signals both the program and its process group.
+// The Esc pressed for the signal has been latched: the fade begins. Signals before that are
+// the same request again, as when `timeout` signals both the program and its process group.
 void quit_begun();
 
 }  // namespace intro_app
