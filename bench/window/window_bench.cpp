@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
                  cpu_percent);
     std::fprintf(report,
                  "cpu per frame, us     events %.1f  palette %.1f  scale %.1f  upload %.1f"
-                 "  = present %.1f (slowest %.0f)\n",
+                 "; present() %.1f of wall time (slowest %.0f)\n",
                  us(t.events_ns, n), us(t.palette_ns, n), us(t.scale_ns, n), us(t.upload_ns, n),
                  us(took, f.size()), double(slowest) / 1000);
     std::fprintf(report,
