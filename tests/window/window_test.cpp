@@ -175,7 +175,7 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
-TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBack) {
+TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBackThePointerHiddenFullScreen) {
     XServer x(1280, 960);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string dump = capture_frames(1400);
@@ -186,12 +186,13 @@ TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBack) {
 
     struct Step {
         Geometry geometry;
-        Area picture;  // on the screen
+        Area picture;        // on the screen
+        std::string cursor;  // the pointer, in the middle of the screen over the window
     };
     const Step steps[] = {
-        {{0, 0, 1280, 960}, {0, 0, 1280, 960}},
-        {{160, 120, 960, 720}, {160, 120, 960, 720}},
-        {{0, 0, 1280, 960}, {0, 0, 1280, 960}},
+        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
+        {{160, 120, 960, 720}, {160, 120, 960, 720}, "shown\n"},
+        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
@@ -202,6 +203,8 @@ TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBack) {
         EXPECT_EQ(g.y, steps[i].geometry.y);
         EXPECT_EQ(g.width, steps[i].geometry.width);
         EXPECT_EQ(g.height, steps[i].geometry.height);
+        setenv("DISPLAY", x.display().c_str(), 1);
+        EXPECT_EQ(testing_pc::run_program(X11_PROBE, {"cursor", "-"}).out, steps[i].cursor);
         // Around the window is the bare X screen, so compare the window's part only.
         auto shot = screenshot(x.display());
         ASSERT_TRUE(shot);

@@ -2,8 +2,11 @@
 //   x11-probe shot FILE   writes the whole screen as a binary PPM, read in one request, so the
 //                         picture is one consistent moment
 //   x11-probe close WID   asks the window to close, as a window manager's close button does
+//   x11-probe cursor -    prints "shown" or "hidden": whether the mouse pointer, where it is
+//                         now, has a pixel one can see
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +56,22 @@ int close_window(Display* display, Window window) {
     return 0;
 }
 
+int cursor(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return 1;
+    bool shown = false;
+    for (int i = 0; i < image->width * image->height; ++i)
+        shown |= (image->pixels[i] >> 24) != 0;  // alpha
+    XFree(image);
+    std::puts(shown ? "shown" : "hidden");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fputs("usage: x11-probe shot FILE | close WINDOW\n", stderr);
+        std::fputs("usage: x11-probe shot FILE | close WINDOW | cursor -\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -67,6 +81,7 @@ int main(int argc, char** argv) {
     }
     int result = 2;
     if (std::strcmp(argv[1], "shot") == 0) result = shot(display, argv[2]);
+    if (std::strcmp(argv[1], "cursor") == 0) result = cursor(display);
     if (std::strcmp(argv[1], "close") == 0) {
         result = close_window(display, std::strtoul(argv[2], nullptr, 0));
     }
