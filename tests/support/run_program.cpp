@@ -8,6 +8,16 @@
 
 namespace testing_pc {
 
+void exec_program(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
 ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
                           RunLimits limits) {
     int out[2], err[2];
@@ -26,13 +36,7 @@ ProgramResult run_program(const std::string& path, const std::vector<std::string
                          static_cast<rlim_t>(limits.max_file_bytes)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(path.c_str()));
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_program(path, args);
     }
     close(out[1]);
     close(err[1]);

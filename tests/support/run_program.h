@@ -16,6 +16,9 @@ struct RunLimits {
     long max_file_bytes = -1;  // RLIMIT_FSIZE, to make writes fail part way
 };
 
+// In a child process: becomes the program at `path`, given `args`; exits 127 if it cannot.
+[[noreturn]] void exec_program(const std::string& path, const std::vector<std::string>& args);
+
 ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
                           RunLimits limits = {});
 

@@ -141,11 +141,16 @@ TEST_P(TerminalIntroWayOut, GivesTheTerminalBack) {
     const WayOut& way = GetParam();
     TmuxPane pane(program, 80, 25);
     ASSERT_GE(wait_for_show(pane, 80, 25, 1).stars, 10);
-    if (!way.keys.empty()) pane.send_keys(way.keys);
+    // One at a time, the second during the fade.
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    for (const std::string& key : way.keys) {
+        pane.send_keys({key});
+        pause();
+    }
     if (auto pid = pane.program_pid()) {
         for (int s : way.signals) {
             kill(*pid, s);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // one at a time
+            pause();
         }
     }
     std::optional<int> status = pane.wait_for_exit(10);

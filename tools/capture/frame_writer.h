@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display.h"
+#include "options.h"
 
 namespace capture {
 
@@ -16,10 +17,15 @@ class FrameWriter {
     virtual void finish() = 0;
 };
 
-// One indexed PNG a frame: DIR/frame-000001.png, ..., the palette the DAC expanded to 8 bits.
-std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir);
+// One indexed PNG a frame: DIR/frame-000001.png, ..., the palette the DAC expanded to 8 bits,
+// enlarged by `scale`.
+std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir, Scale scale = {});
 
 // A raw stream: per frame the 768 DAC bytes, then the 64000 Screen bytes.
 std::unique_ptr<FrameWriter> make_dump_writer(const std::string& path);
+
+// A YUV4MPEG2 video at 70.086 frames a second: 4:4:4, BT.601 limited range, enlarged by
+// `scale`, the pixel aspect marked (5:6 unscaled). `path` "-" writes to standard output.
+std::unique_ptr<FrameWriter> make_y4m_writer(const std::string& path, Scale scale = {});
 
 }  // namespace capture

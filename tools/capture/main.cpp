@@ -65,14 +65,20 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<capture::FrameWriter>> writers;
     try {
-        if (!options.png_dir.empty()) writers.push_back(capture::make_png_writer(options.png_dir));
+        if (!options.png_dir.empty()) {
+            writers.push_back(capture::make_png_writer(options.png_dir, options.scale));
+        }
         if (!options.dump_path.empty()) {
             writers.push_back(capture::make_dump_writer(options.dump_path));
+        }
+        if (!options.y4m_path.empty()) {
+            writers.push_back(capture::make_y4m_writer(options.y4m_path, options.scale));
         }
 
         capture::Progress progress(options.frames);
         CaptureDisplay display(options.from, writers, progress);
-        StreamConsole console(stdout);
+        // The video on stdout keeps it to itself; the intro's text then goes to stderr.
+        StreamConsole console(options.y4m_path == "-" ? stderr : stdout);
         host::SteppedClock clock;
         auto machine = std::make_unique<host::VirtualPc>(clock, display, console);
         machine->stop_after(options.frames);

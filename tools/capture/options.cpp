@@ -13,6 +13,9 @@ const char usage_text[] =
     "  --key K:XX     latch scan code XX (two hex digits) at frame K; may be repeated\n"
     "  --png DIR      write DIR/frame-000001.png, ... (320x200, 8-bit indexed)\n"
     "  --dump FILE    write per frame the 768 DAC bytes and the 64000 screen bytes\n"
+    "  --y4m FILE     write a YUV4MPEG2 video (4:4:4, BT.601), FILE - for stdout\n"
+    "  --scale AxB    enlarge the --png and --y4m pictures A times across and B times down\n"
+    "                 (whole numbers 1 to 16); 5x6 gives 1600x1200 square pixels\n"
     "  --from K       write frames K and later only\n"
     "  --help         show this text\n";
 
@@ -30,6 +33,16 @@ std::optional<uint32_t> parse_frame(std::string_view text) {
     auto frame = parse_number(text);
     if (!frame || *frame == 0) return std::nullopt;
     return frame;
+}
+
+std::optional<Scale> parse_scale(std::string_view text) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto across = parse_number(text.substr(0, x));
+    auto down = parse_number(text.substr(x + 1));
+    if (!across || !down) return std::nullopt;
+    if (*across < 1 || *across > max_scale || *down < 1 || *down > max_scale) return std::nullopt;
+    return Scale{*across, *down};
 }
 
 std::optional<KeyEvent> parse_key(std::string_view text) {
@@ -60,7 +73,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
         }
         bool known = name == "--frames" || name == "--esc-at" || name == "--key" ||
-                     name == "--png" || name == "--dump" || name == "--from";
+                     name == "--png" || name == "--dump" || name == "--from" || name == "--y4m" ||
+                     name == "--scale";
         if (!known) return fail("unknown option '" + std::string(arg) + "'");
         if (!value) {
             if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
@@ -87,10 +101,16 @@ ParseResult parse_options(int argc, const char* const* argv) {
             auto key = parse_key(v);
             if (!key) return bad("FRAME:XX, a frame number from 1 and two hex digits");
             options.keys.push_back(*key);
+        } else if (name == "--scale") {
+            auto scale = parse_scale(v);
+            if (!scale) return bad("AxB, two whole numbers from 1 to 16");
+            options.scale = *scale;
         } else if (v.empty()) {
             return bad("a path");
         } else if (name == "--png") {
             options.png_dir = v;
+        } else if (name == "--y4m") {
+            options.y4m_path = v;
         } else {
             options.dump_path = v;
         }

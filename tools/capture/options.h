@@ -13,12 +13,21 @@ struct KeyEvent {
     uint8_t scan_code;
 };
 
+// Whole factors by which the written pictures are enlarged, nearest neighbour.
+struct Scale {
+    uint32_t x = 1;
+    uint32_t y = 1;
+};
+inline constexpr uint32_t max_scale = 16;
+
 struct Options {
     uint32_t frames = 700;  // ten seconds of show
     uint32_t from = 1;
     std::vector<KeyEvent> keys;  // in the order given
     std::string png_dir;
     std::string dump_path;
+    std::string y4m_path;  // "-" for stdout
+    Scale scale;
     bool help = false;
 };
 

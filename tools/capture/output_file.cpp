@@ -21,7 +21,13 @@ mode_t current_umask() {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, bool dash_is_stdout) : path_(std::move(path)) {
+    if (dash_is_stdout && path_ == "-") {
+        path_ = "standard output";
+        fd_ = STDOUT_FILENO;
+        owns_fd_ = false;
+        return;
+    }
     struct stat st {};
     if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) {
@@ -42,7 +48,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 }
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && owns_fd_) close(fd_);
     if (!temp_path_.empty()) unlink(temp_path_.c_str());
 }
 
@@ -62,6 +68,7 @@ void OutputFile::write(const void* data, size_t size) {
 void OutputFile::commit() {
     int fd = fd_;
     fd_ = -1;
+    if (!owns_fd_) return;
     if (close(fd) != 0) fail("cannot write");
     if (temp_path_.empty()) return;
     if (rename(temp_path_.c_str(), path_.c_str()) != 0) fail("cannot create");

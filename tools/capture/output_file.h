@@ -15,10 +15,10 @@ class OutputError : public std::runtime_error {
 
 // Writes go to a temporary file beside the final one, renamed into place by commit(). A file
 // dropped before commit() is removed. Devices and pipes (/dev/null, /dev/stdout, a FIFO) are
-// written directly.
+// written directly, and so is standard output where `dash_is_stdout` lets "-" name it.
 class OutputFile {
   public:
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, bool dash_is_stdout = false);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -33,6 +33,7 @@ class OutputFile {
     std::string path_;
     std::string temp_path_;  // empty when writing the path itself
     int fd_ = -1;
+    bool owns_fd_ = true;  // not standard output
 };
 
 }  // namespace capture

@@ -7,6 +7,7 @@
 #include "colour.h"
 #include "frame_writer.h"
 #include "output_file.h"
+#include "scaled_screen.h"
 
 namespace capture {
 
@@ -16,6 +17,9 @@ namespace {
 // one image only, so each frame gets its own.
 class PngEncoder {
   public:
+    explicit PngEncoder(Scale scale)
+        : scaled_(scale), rows_(static_cast<size_t>(scaled_.height())) {}
+
     const std::vector<uint8_t>& encode(const host::Frame& frame) {
         bytes_.clear();
         png_color palette[256];
@@ -24,11 +28,11 @@ class PngEncoder {
             palette[i].green = host::expand_component(frame.dac[3 * i + 1]);
             palette[i].blue = host::expand_component(frame.dac[3 * i + 2]);
         }
-        png_bytep rows[host::frame_height];
-        for (int r = 0; r < host::frame_height; ++r) {
-            rows[r] = const_cast<png_bytep>(frame.screen + r * host::frame_width);
+        const uint8_t* pixels = scaled_.enlarge(frame.screen);
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            rows_[r] = const_cast<png_bytep>(pixels + r * static_cast<size_t>(scaled_.width()));
         }
-        if (!write(palette, rows)) throw OutputError("cannot encode a PNG frame");
+        if (!write(palette, rows_.data())) throw OutputError("cannot encode a PNG frame");
         return bytes_;
     }
 
@@ -45,7 +49,8 @@ class PngEncoder {
             return false;
         }
         png_set_write_fn(png, this, &PngEncoder::append, nullptr);
-        png_set_IHDR(png, info, host::frame_width, host::frame_height, 8, PNG_COLOR_TYPE_PALETTE,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(scaled_.width()),
+                     static_cast<png_uint_32>(scaled_.height()), 8, PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, palette, 256);
         png_set_compression_level(png, 1);
@@ -61,12 +66,14 @@ class PngEncoder {
         self->bytes_.insert(self->bytes_.end(), data, data + size);
     }
 
+    ScaledScreen scaled_;
+    std::vector<png_bytep> rows_;
     std::vector<uint8_t> bytes_;
 };
 
 class PngWriter final : public FrameWriter {
   public:
-    explicit PngWriter(std::string dir) : dir_(std::move(dir)) {
+    PngWriter(std::string dir, Scale scale) : dir_(std::move(dir)), encoder_(scale) {
         std::error_code error;
         std::filesystem::create_directories(dir_, error);
         if (error) throw OutputError("cannot create " + dir_ + ": " + error.message());
@@ -89,8 +96,8 @@ class PngWriter final : public FrameWriter {
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir) {
-    return std::make_unique<PngWriter>(dir);
+std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir, Scale scale) {
+    return std::make_unique<PngWriter>(dir, scale);
 }
 
 }  // namespace capture

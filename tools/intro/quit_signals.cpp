@@ -7,12 +7,14 @@ namespace intro_app {
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
+volatile std::sig_atomic_t begun = 0;
 void (*volatile sudden_end_hook)() = nullptr;
 
-// Only notes the signal: the show's thread turns it into Esc at the next retrace. The second
-// takes its default course, so the program ends at once, as killed by that signal.
+// Only notes the signal: the show's thread turns it into Esc at the next retrace. One that
+// comes once the fade has begun takes its default course, so the program ends at once, as
+// killed by it.
 void on_quit_signal(int signal_number) {
-    if (signalled) {
+    if (begun) {
         if (auto hook = sudden_end_hook) hook();
         std::signal(signal_number, SIG_DFL);
         std::raise(signal_number);
@@ -38,6 +40,10 @@ void before_sudden_end(void (*hook)()) {
 
 bool quit_signalled() {
     return signalled != 0;
+}
+
+void quit_begun() {
+    begun = 1;
 }
 
 }  // namespace intro_app

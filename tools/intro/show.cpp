@@ -9,7 +9,11 @@ Show::Show(host::Clock& clock) : machine_(clock, relay_, console_) {}
 
 void Show::Relay::present(const host::Frame& frame) {
     screen->present(frame);  // reads the keys that came since the last frame
-    // Last, so that no other key event covers it before the next retrace latches it.
+    if (quit_signalled()) {
+        if (pressed_for_signal_) quit_begun();  // latched at this retrace: the fade begins
+        pressed_for_signal_ = true;
+    }
+    // Esc last, so that no other key event covers it before the next retrace latches it.
     if (show_.quit_ || quit_signalled()) show_.machine_.post_key(intro::esc_make_code);
 }
 

@@ -36,6 +36,7 @@ class Show final : public host::Input {
 
       private:
         Show& show_;
+        bool pressed_for_signal_ = false;  // Esc, for SIGINT or SIGTERM
     };
 
     class StdoutConsole final : public host::Console {

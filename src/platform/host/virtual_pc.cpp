@@ -80,13 +80,15 @@ void VirtualPc::set_video_mode(uint8_t mode) {
         std::memset(video_memory_, 0, sizeof video_memory_);
         dac_.load(default_palette);
         dac_.set_write_index(0);
-        beam_origin_ = clock_.now();
-        next_retrace_ = beam_origin_ + retrace_start;
-        frame_ = 0;
         if (!display_open_) {
             display_open_ = true;
             display_.open();
         }
+        // The beam starts once the display is there: opening a window takes the host longer
+        // than a frame, and the first retraces would otherwise all be due at once.
+        beam_origin_ = clock_.now();
+        next_retrace_ = beam_origin_ + retrace_start;
+        frame_ = 0;
     } else if (display_open_) {
         display_open_ = false;
         display_.close();

@@ -1,5 +1,6 @@
 #include "picture_scaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display.h"
@@ -18,33 +19,76 @@ Area picture_area(int width, int height) {
 }
 
 void PictureScaler::set_size(int width, int height) {
-    columns_.resize(static_cast<size_t>(width));
-    rows_.resize(static_cast<size_t>(height));
+    column_widths_.assign(frame_width, 0);
     for (int x = 0; x < width; ++x)
-        columns_[static_cast<size_t>(x)] = static_cast<uint16_t>(source_of(x, width, frame_width));
-    for (int y = 0; y < height; ++y)
-        rows_[static_cast<size_t>(y)] = static_cast<uint16_t>(source_of(y, height, frame_height));
+        ++column_widths_[static_cast<size_t>(source_of(x, width, frame_width))];
+    column_starts_.assign(frame_width + 1, 0);
+    for (size_t c = 0; c < frame_width; ++c)
+        column_starts_[c + 1] = column_starts_[c] + column_widths_[c];
+    row_lines_.assign(frame_height + 1, height);
+    for (int y = height - 1; y >= 0; --y)
+        row_lines_[static_cast<size_t>(source_of(y, height, frame_height))] = y;
+    for (int r = frame_height - 1; r >= 0; --r) {  // rows shown on no line, when shrinking
+        auto i = static_cast<size_t>(r);
+        row_lines_[i] = std::min(row_lines_[i], row_lines_[i + 1]);
+    }
 }
 
-void PictureScaler::draw(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels,
-                         int pitch) const {
-    const size_t row_bytes = columns_.size() * sizeof(uint32_t);
-    const uint8_t* previous = nullptr;
-    int previous_source = -1;
-    for (size_t y = 0; y < rows_.size(); ++y) {
-        uint8_t* out = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        int source = rows_[y];
-        if (source == previous_source) {  // a source row shown on several lines: copy the first
-            std::memcpy(out, previous, row_bytes);
-            continue;
-        }
-        const uint8_t* in = screen + source * frame_width;
-        auto* out32 = reinterpret_cast<uint32_t*>(out);
-        for (size_t x = 0; x < columns_.size(); ++x)
-            out32[x] = palette[in[columns_[x]]];
-        previous = out;
-        previous_source = source;
+// Source pixels [first_column, end_column) of `row`: each a run on the row's first line, then
+// copied to its other lines.
+void PictureScaler::draw_block(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels,
+                               int pitch, int row, int first_column, int end_column) const {
+    int line = row_lines_[static_cast<size_t>(row)];
+    int end = row_lines_[static_cast<size_t>(row) + 1];
+    if (line >= end) return;
+    int x = column_starts_[static_cast<size_t>(first_column)];
+    size_t bytes =
+        static_cast<size_t>(column_starts_[static_cast<size_t>(end_column)] - x) * sizeof(uint32_t);
+    uint8_t* first = pixels + static_cast<ptrdiff_t>(line) * pitch + x * 4;
+    auto* out = reinterpret_cast<uint32_t*>(first);
+    const uint8_t* in = screen + row * frame_width;
+    for (int c = first_column; c < end_column; ++c) {
+        uint32_t value = palette[in[c]];
+        for (uint16_t n = column_widths_[static_cast<size_t>(c)]; n > 0; --n)
+            *out++ = value;
     }
+    for (int copy = line + 1; copy < end; ++copy)
+        std::memcpy(first + static_cast<ptrdiff_t>(copy - line) * pitch, first, bytes);
+}
+
+PictureScaler::Rows PictureScaler::draw(const uint8_t* screen, const uint8_t* shown,
+                                        const uint32_t* palette, uint8_t* pixels, int pitch) const {
+    if (!shown) {
+        for (int r = 0; r < frame_height; ++r)
+            draw_block(screen, palette, pixels, pitch, r, 0, frame_width);
+        return Rows{0, frame_height};
+    }
+    // Compared and drawn 8 source pixels at a time: between frames only the stars and the
+    // scroller's band change.
+    constexpr int block = 8;
+    Rows rows{frame_height, 0};
+    for (int r = 0; r < frame_height; ++r) {
+        const uint8_t* now = screen + r * frame_width;
+        const uint8_t* before = shown + r * frame_width;
+        int run = -1;  // first column of the changed blocks being gathered
+        for (int c = 0; c <= frame_width; c += block) {
+            uint64_t a = 0, b = 0;
+            if (c < frame_width) {
+                std::memcpy(&a, now + c, block);
+                std::memcpy(&b, before + c, block);
+            }
+            if (a != b && c < frame_width) {
+                if (run < 0) run = c;
+            } else if (run >= 0) {
+                draw_block(screen, palette, pixels, pitch, r, run, c);
+                rows.first = std::min(rows.first, r);
+                rows.end = r + 1;
+                run = -1;
+            }
+        }
+    }
+    if (rows.end == 0) rows.first = 0;
+    return rows;
 }
 
 }  // namespace host::sdl

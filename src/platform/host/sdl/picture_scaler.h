@@ -1,6 +1,7 @@
 // Mode 13h's 320x200 picture scaled to fill a 4:3 area of the screen, crisp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,17 +20,32 @@ constexpr int source_of(int out, int out_size, int source_size) {
     return static_cast<int>((2 * int64_t{out} + 1) * source_size / (2 * int64_t{out_size}));
 }
 
-// Nearest-neighbour scaling: every output pixel shows the source pixel under its centre.
+// Nearest-neighbour scaling: every output pixel shows the source pixel under its centre, so
+// each source pixel becomes a block, all of them as wide and tall as their neighbours or one
+// pixel more.
 class PictureScaler {
   public:
     void set_size(int width, int height);
+
+    // The source rows drawn, [first, end); empty when nothing changed.
+    struct Rows {
+        int first, end;
+    };
     // `pixels` is the area's top-left pixel, 32 bits each, `pitch` bytes from row to row;
-    // `palette` holds the pixel value of each of the 256 colours.
-    void draw(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels, int pitch) const;
+    // `palette` holds the pixel value of each of the 256 colours. With `shown`, the picture
+    // the pixels show now in the same palette, only the pixels that differ are drawn.
+    Rows draw(const uint8_t* screen, const uint8_t* shown, const uint32_t* palette, uint8_t* pixels,
+              int pitch) const;
+    // The first output line showing source row `row`; first_line(200) is the area's height.
+    int first_line(int row) const { return row_lines_[static_cast<size_t>(row)]; }
 
   private:
-    std::vector<uint16_t> columns_;  // source column of each output column
-    std::vector<uint16_t> rows_;     // source row of each output row
+    void draw_block(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels, int pitch,
+                    int row, int first_column, int end_column) const;
+
+    std::vector<uint16_t> column_widths_;  // output pixels of each source column
+    std::vector<int> column_starts_;       // first output pixel of each source column, and the end
+    std::vector<int> row_lines_;           // first output line of each source row, and the end
 };
 
 }  // namespace host::sdl

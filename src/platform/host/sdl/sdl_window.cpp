@@ -1,14 +1,16 @@
 #include "sdl_window.h"
 
 #include <SDL.h>
+#include <time.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "colour.h"
 #include "picture_scaler.h"
 #include "scan_codes.h"
+#include "x11.h"
 
 namespace host::sdl {
 
@@ -17,13 +19,33 @@ namespace {
 constexpr int window_width = 960;  // when not full screen, at first
 constexpr int window_height = 720;
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: what presenting costs, without the waits for the window system.
+uint64_t cpu_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(ts.tv_nsec);
+}
 
-uint64_t ns_since(Clock::time_point& mark) {
-    auto now = Clock::now();
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark).count();
+uint64_t ns_since(uint64_t& mark) {
+    uint64_t now = cpu_ns();
+    uint64_t ns = now - mark;
     mark = now;
-    return static_cast<uint64_t>(ns);
+    return ns;
+}
+
+// SDL's video drivers that draw into memory only.
+bool shows_nothing(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, name) == 0) return true;
+    }
+    return false;
+}
+
+// Without a runtime folder there is no Wayland socket to find (unless named by a full path),
+// and libwayland would say so on stderr.
+bool wayland_reachable() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display && display[0] == '/');
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -43,8 +65,15 @@ class SdlWindow final : public Window {
         window_ =
             SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
                              window_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-        if (!window_) error = SDL_GetError();
-        return window_ != nullptr;
+        if (!window_) {
+            error = SDL_GetError();
+            return false;
+        }
+        window_manager_ = window_manager_runs(window_);
+        events_ = std::make_unique<EventCheck>(window_);
+        // Keys by their place only: no text, no input method to ask at every frame.
+        SDL_StopTextInput();
+        return true;
     }
 
     void open() override {
@@ -53,6 +82,10 @@ class SdlWindow final : public Window {
         set_full_screen(true);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
+        // The costly part of the first frame, the surface and its black bars, before the beam
+        // starts: the first frame then takes no longer than the others.
+        read_events();
+        surface();
     }
 
     void close() override {
@@ -62,7 +95,7 @@ class SdlWindow final : public Window {
     }
 
     void present(const Frame& frame) override {
-        auto mark = Clock::now();
+        uint64_t mark = cpu_ns();
         read_events();
         times_.events_ns += ns_since(mark);
         if (window_) draw(frame, mark);
@@ -72,7 +105,13 @@ class SdlWindow final : public Window {
     const DrawTimes& draw_times() const override { return times_; }
 
   private:
+    // When nothing has come, SDL is still asked now and then for what it does on its own.
     void read_events() {
+        constexpr uint32_t frames_between_looks = 16;
+        if (++frames_since_look_ < frames_between_looks && events_ && !events_->may_have_events()) {
+            return;
+        }
+        frames_since_look_ = 0;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -115,11 +154,12 @@ class SdlWindow final : public Window {
             input_.key(bytes[i]);
     }
 
-    // The window takes the whole display's place before it asks to be full screen, so that it
-    // covers the desktop where no window manager runs to make it so; back in a window it takes
-    // its last size again.
+    // Where no window manager runs to make it so, the window covers the display itself; back
+    // in a window it takes its last size again.
     void set_full_screen(bool on) {
-        if (on) {
+        if (window_manager_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
             if (!full_screen_ && SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) {
                 SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
             }
@@ -128,9 +168,7 @@ class SdlWindow final : public Window {
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);
                 SDL_SetWindowSize(window_, bounds.w, bounds.h);
             }
-            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
-            SDL_SetWindowFullscreen(window_, 0);
             SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
@@ -139,7 +177,8 @@ class SdlWindow final : public Window {
         surface_ = nullptr;
     }
 
-    // A new surface (first frame, resize, expose): black all over, then the picture area.
+    // A new surface (opening, resize, expose): black all over and shown so, then the picture
+    // area.
     void lay_out(SDL_Surface* surface) {
         surface_ = surface;
         area_ = picture_area(surface->w, surface->h);
@@ -152,11 +191,12 @@ class SdlWindow final : public Window {
                                                      SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) fail("cannot draw the picture");
         }
-        palette_valid_ = false;
-        whole_surface_ = true;
+        if (SDL_UpdateWindowSurface(window_) != 0) fail("cannot show the window");
+        picture_valid_ = false;
     }
 
-    void draw(const Frame& frame, Clock::time_point mark) {
+    // The window's surface, laid out again when it is new.
+    SDL_Surface* surface() {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) fail("cannot draw into the window");
         if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
@@ -164,39 +204,56 @@ class SdlWindow final : public Window {
             surface_h_ = surface->h;
             lay_out(surface);
         }
+        return surface;
+    }
+
+    void draw(const Frame& frame, uint64_t mark) {
+        SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
         if (area_.width <= 0 || area_.height <= 0) return;
 
-        if (!palette_valid_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
+        bool everything = !picture_valid_;
+        if (everything || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
             std::memcpy(dac_, frame.dac, sizeof dac_);
             for (int i = 0; i < 256; ++i) {
                 palette_[i] = SDL_MapRGB(target->format, expand_component(dac_[3 * i]),
                                          expand_component(dac_[3 * i + 1]),
                                          expand_component(dac_[3 * i + 2]));
             }
-            palette_valid_ = true;
+            everything = true;
         }
         times_.palette_ns += ns_since(mark);
 
+        // Only what changed since the last frame is drawn and sent to the screen.
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
         auto* pixels = static_cast<uint8_t*>(target->pixels);
         if (!shadow_) pixels += area_.y * target->pitch + area_.x * 4;
-        scaler_.draw(frame.screen, palette_, pixels, target->pitch);
+        auto rows = scaler_.draw(frame.screen, everything ? nullptr : shown_, palette_, pixels,
+                                 target->pitch);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        SDL_Rect rect{area_.x, area_.y, area_.width, area_.height};
-        if (shadow_) SDL_BlitSurface(shadow_, nullptr, surface, &rect);
+        std::memcpy(shown_, frame.screen, sizeof shown_);
+        picture_valid_ = true;
+        if (rows.first == rows.end) {
+            times_.scale_ns += ns_since(mark);
+            return;  // the same picture is on the screen already
+        }
+        SDL_Rect rect{area_.x, area_.y + scaler_.first_line(rows.first), area_.width,
+                      scaler_.first_line(rows.end) - scaler_.first_line(rows.first)};
+        if (shadow_) {
+            SDL_Rect from{0, rect.y - area_.y, rect.w, rect.h};
+            SDL_BlitSurface(shadow_, &from, surface, &rect);
+        }
         times_.scale_ns += ns_since(mark);
 
-        // The black bars only once; afterwards only the picture goes to the screen.
-        int updated = whole_surface_ ? SDL_UpdateWindowSurface(window_)
-                                     : SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-        if (updated != 0) fail("cannot show the picture");
-        whole_surface_ = false;
+        if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail("cannot show the picture");
         times_.upload_ns += ns_since(mark);
     }
 
     Input& input_;
     SDL_Window* window_ = nullptr;
+    bool window_manager_ = true;
+    std::unique_ptr<EventCheck> events_;
+    uint32_t frames_since_look_ = 0;
     bool full_screen_ = false;
     int windowed_width_ = window_width;
     int windowed_height_ = window_height;
@@ -206,12 +263,12 @@ class SdlWindow final : public Window {
     int surface_w_ = 0;
     int surface_h_ = 0;
     SDL_Surface* shadow_ = nullptr;  // for screens of other than 32 bits a pixel
-    bool whole_surface_ = true;
     Area area_{};
     PictureScaler scaler_;
     uint8_t dac_[frame_dac_bytes] = {};
     uint32_t palette_[256] = {};
-    bool palette_valid_ = false;
+    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
+    bool picture_valid_ = false;        // dac_, palette_ and shown_ are what the screen shows
     DrawTimes times_;
 };
 
@@ -223,8 +280,23 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     // Our own pixels straight to the window system (on X11 shared memory), rather than through
     // an OpenGL texture, which without a GPU costs more than the whole show.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
+    // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (shows_nothing(name.c_str()) || (name == "wayland" && !wayland_reachable())) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        SDL_Quit();
+        return nullptr;
+    }
+    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+        error =
+            std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' shows nothing";
         SDL_Quit();
         return nullptr;
     }

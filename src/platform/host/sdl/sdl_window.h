@@ -11,7 +11,7 @@
 
 namespace host::sdl {
 
-// Where the time of presenting frames goes, summed over all frames.
+// Where presenting frames costs CPU time, summed over all frames.
 struct DrawTimes {
     uint64_t frames = 0;
     uint64_t events_ns = 0;   // reading keys and window events

@@ -1,0 +1,44 @@
+#include "x11.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+namespace host::sdl {
+
+namespace {
+
+Display* x_display(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+bool window_manager_runs(SDL_Window* window) {
+    Display* display = x_display(window);
+    if (!display) return true;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long items, left;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &items, &left, &data);
+    bool found = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+EventCheck::EventCheck(SDL_Window* window) : display_(x_display(window)) {}
+
+bool EventCheck::may_have_events() const {
+    auto* display = static_cast<Display*>(display_);
+    if (!display || XEventsQueued(display, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,170 @@
+#include "desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "run_program.h"
+
+namespace testing_pc {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string make_temp_dir() {
+    char pattern[] = "/tmp/intro-window-test-XXXXXX";
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+}  // namespace
+
+XServer::XServer(int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it found free once it is ready for clients.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+std::optional<Picture> screenshot(const std::string& display) {
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/shot.ppm";
+    setenv("DISPLAY", display.c_str(), 1);
+    auto result = run_program(X11_PROBE, {"shot", path});
+    std::string data = read_file(path);
+    std::filesystem::remove_all(dir);
+    if (result.exit_code != 0) return std::nullopt;
+
+    Picture picture;
+    char magic[3] = {};
+    int max = 0;
+    int header = 0;
+    if (std::sscanf(data.c_str(), "%2s %d %d %d%n", magic, &picture.width, &picture.height, &max,
+                    &header) != 4) {
+        return std::nullopt;
+    }
+    size_t bytes = 3 * static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    if (std::string(magic) != "P6" || data.size() != static_cast<size_t>(header) + 1 + bytes) {
+        return std::nullopt;
+    }
+    picture.rgb.assign(data.begin() + header + 1, data.end());
+    return picture;
+}
+
+BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
+                                     const std::string& display)
+    : dir_(make_temp_dir()) {
+    std::string out = dir_ + "/out";
+    std::string err = dir_ + "/err";
+    pid_ = fork();
+    if (pid_ == 0) {
+        if (display.empty()) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        exec_program(path, args);
+    }
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove_all(dir_);
+}
+
+void BackgroundProgram::reap(int status) {
+    pid_ = -1;
+    if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) killed_by_ = WTERMSIG(status);
+}
+
+bool BackgroundProgram::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) reap(status);
+    return pid_ > 0;
+}
+
+void BackgroundProgram::send(int signal_number) {
+    if (pid_ > 0) kill(pid_, signal_number);
+}
+
+bool BackgroundProgram::wait(double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::string BackgroundProgram::out() const {
+    return read_file(dir_ + "/out");
+}
+std::string BackgroundProgram::err() const {
+    return read_file(dir_ + "/err");
+}
+
+std::string xdotool(const std::string& display, const std::vector<std::string>& args) {
+    setenv("DISPLAY", display.c_str(), 1);
+    return run_program("/usr/bin/xdotool", args).out;
+}
+
+std::string intro_window(const std::string& display, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        std::string ids = xdotool(display, {"search", "--onlyvisible", "--name", "^intro$"});
+        if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return "";
+}
+
+}  // namespace testing_pc

@@ -1,0 +1,183 @@
+// The pieces of the SDL display: host keys to PC scan codes, the 4:3 picture area, the scaler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <SDL_keyboard.h>
+
+#include "picture_scaler.h"
+#include "scan_codes.h"
+
+namespace {
+
+using host::sdl::Area;
+
+std::vector<uint8_t> bytes_for(SDL_Scancode key, bool pressed) {
+    uint8_t out[host::sdl::max_scan_bytes];
+    int n = host::sdl::set1_bytes(key, pressed, out);
+    return {out, out + n};
+}
+
+TEST(ScanCodes, KeysSendSet1MakeOnPressAndMakeOr80hOnRelease) {
+    struct Case {
+        SDL_Scancode key;
+        std::vector<uint8_t> press, release;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_ESCAPE, {0x01}, {0x81}},
+        {SDL_SCANCODE_A, {0x1E}, {0x9E}},
+        {SDL_SCANCODE_Z, {0x2C}, {0xAC}},
+        {SDL_SCANCODE_1, {0x02}, {0x82}},
+        {SDL_SCANCODE_0, {0x0B}, {0x8B}},
+        {SDL_SCANCODE_RETURN, {0x1C}, {0x9C}},
+        {SDL_SCANCODE_SPACE, {0x39}, {0xB9}},
+        {SDL_SCANCODE_LSHIFT, {0x2A}, {0xAA}},
+        {SDL_SCANCODE_F10, {0x44}, {0xC4}},
+        {SDL_SCANCODE_F12, {0x58}, {0xD8}},
+        {SDL_SCANCODE_KP_7, {0x47}, {0xC7}},
+        // Extended keys come after E0h, as a PC keyboard sends them.
+        {SDL_SCANCODE_KP_ENTER, {0xE0, 0x1C}, {0xE0, 0x9C}},
+        {SDL_SCANCODE_RCTRL, {0xE0, 0x1D}, {0xE0, 0x9D}},
+        {SDL_SCANCODE_RALT, {0xE0, 0x38}, {0xE0, 0xB8}},
+        {SDL_SCANCODE_UP, {0xE0, 0x48}, {0xE0, 0xC8}},
+        {SDL_SCANCODE_DELETE, {0xE0, 0x53}, {0xE0, 0xD3}},
+        {SDL_SCANCODE_KP_DIVIDE, {0xE0, 0x35}, {0xE0, 0xB5}},
+        {SDL_SCANCODE_PRINTSCREEN, {0xE0, 0x2A, 0xE0, 0x37}, {0xE0, 0xB7, 0xE0, 0xAA}},
+        {SDL_SCANCODE_PAUSE, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {}},
+        // Keys a PC keyboard does not have send nothing.
+        {SDL_SCANCODE_F13, {}, {}},
+        {SDL_SCANCODE_UNKNOWN, {}, {}},
+        {SDL_SCANCODE_AUDIOPLAY, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        EXPECT_EQ(bytes_for(c.key, true), c.press);
+        EXPECT_EQ(bytes_for(c.key, false), c.release);
+    }
+}
+
+TEST(ScanCodes, NoTwoKeysShareAMakeCode) {
+    std::map<std::vector<uint8_t>, SDL_Scancode> seen;
+    for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
+        auto key = static_cast<SDL_Scancode>(k);
+        auto press = bytes_for(key, true);
+        if (press.empty() || key == SDL_SCANCODE_NONUSHASH) continue;  // one key, two names
+        auto [at, fresh] = seen.emplace(press, key);
+        EXPECT_TRUE(fresh) << SDL_GetScancodeName(key) << " and "
+                           << SDL_GetScancodeName(at->second);
+    }
+    EXPECT_GT(seen.size(), 100u);
+}
+
+TEST(PictureArea, IsTheLargest4To3AreaCentredOnTheScreen) {
+    struct Case {
+        int width, height;
+        Area area;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {800, 480, {80, 0, 640, 480}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}},
+        {1600, 1200, {0, 0, 1600, 1200}},
+        {960, 720, {0, 0, 960, 720}},
+        {1000, 1000, {0, 125, 1000, 750}},
+        {3, 2, {0, 0, 2, 2}},
+        {1, 1, {0, 0, 1, 0}},
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Area a = host::sdl::picture_area(c.width, c.height);
+        EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}),
+                  std::vector<int>({c.area.x, c.area.y, c.area.width, c.area.height}))
+            << c.width << "x" << c.height;
+    }
+}
+
+// The lengths of the runs of equal values among `count` values `step` apart.
+std::vector<int> runs(const uint32_t* values, int count, int step) {
+    std::vector<int> lengths;
+    for (int i = 0; i < count; ++i) {
+        if (i == 0 || values[i * step] != values[(i - 1) * step]) lengths.push_back(0);
+        ++lengths.back();
+    }
+    return lengths;
+}
+
+// On a checkerboard every source pixel is a block of its own: each row and each column must
+// show, in order, as thick as its neighbours or one line more, never blended.
+TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
+    std::vector<uint8_t> screen(320 * 200);
+    for (int i = 0; i < 320 * 200; ++i)
+        screen[i] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
+    uint32_t palette[256] = {};
+    palette[7] = 0x00FFFFFF;
+    palette[200] = 0x00AA0000;
+    for (auto [w, h] : {std::pair{640, 480}, {1440, 1080}, {960, 720}, {1280, 960}, {333, 250}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        host::sdl::PictureScaler scaler;
+        scaler.set_size(w, h);
+        const int pitch = w + 3;  // rows of the area need not be adjacent
+        std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
+        auto rows = scaler.draw(screen.data(), nullptr, palette,
+                                reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
+        EXPECT_EQ(rows.first, 0);
+        EXPECT_EQ(rows.end, 200);
+
+        for (int y = 0; y < h; ++y) {
+            ASSERT_EQ(out[static_cast<size_t>(y) * pitch + w], 0xDEADu) << "drawn past the area";
+        }
+        for (auto [lengths, size, cells] :
+             {std::tuple{runs(out.data(), w, 1), w, 320}, {runs(out.data(), h, pitch), h, 200}}) {
+            ASSERT_EQ(static_cast<int>(lengths.size()), cells);
+            auto [thin, thick] = std::minmax_element(lengths.begin(), lengths.end());
+            EXPECT_EQ(*thin, size / cells);
+            EXPECT_LE(*thick - *thin, 1);
+        }
+        EXPECT_EQ(out[0], palette[200]);  // pixel (0, 0) at the top left
+        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch + w - 1], palette[200]);  // (319, 199)
+        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch], palette[7]);            // (0, 199)
+    }
+}
+
+// Drawing only what changed since the picture shown must leave what a full drawing leaves.
+TEST(PictureScaler, DrawingTheChangesEqualsDrawingAnew) {
+    const int w = 1440, h = 1080;
+    std::vector<uint8_t> before(320 * 200), after;
+    for (size_t i = 0; i < before.size(); ++i)
+        before[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    after = before;
+    // Changes at a block's edges, a whole row, the first and the last pixel.
+    for (int at : {0, 7, 8, 9, 315, 319, 320 * 100 + 160, 63999})
+        after[static_cast<size_t>(at)] ^= 0x5A;
+    for (int c = 0; c < 320; ++c)
+        after[static_cast<size_t>(320 * 90 + c)] += 1;
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        palette[i] = i * 0x010203u;
+
+    host::sdl::PictureScaler scaler;
+    scaler.set_size(w, h);
+    std::vector<uint32_t> changed(static_cast<size_t>(w) * h), anew(changed.size());
+    auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
+    scaler.draw(before.data(), nullptr, palette, changed_pixels, w * 4);
+    auto rows = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
+    scaler.draw(after.data(), nullptr, palette, reinterpret_cast<uint8_t*>(anew.data()), w * 4);
+    EXPECT_TRUE(changed == anew);
+    EXPECT_EQ(rows.first, 0);
+    EXPECT_EQ(rows.end, 200);
+
+    auto none = scaler.draw(after.data(), after.data(), palette, changed_pixels, w * 4);
+    EXPECT_EQ(none.first, none.end);
+    after = before;
+    after[320 * 100 + 5] ^= 1;
+    after[320 * 120 + 5] ^= 1;
+    auto band = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
+    EXPECT_EQ(band.first, 100);
+    EXPECT_EQ(band.end, 121);
+}
+
+}  // namespace

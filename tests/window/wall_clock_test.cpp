@@ -1,0 +1,36 @@
+// The wall clock, whose sleeps wake later than a retrace lasts.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "clock.h"
+
+namespace {
+
+// Waiting for a moment already past is a wake that came late, as the host's sleeps often do:
+// the first look at the time sees the moment waited for, later ones real time again.
+TEST(WallClock, TheFirstLookAfterAWaitSeesTheMomentWaitedFor) {
+    host::WallClock clock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    uint64_t past = clock.now() - 2000;  // 80 us ago, longer than a retrace lasts
+    clock.idle_until(past);
+    EXPECT_EQ(clock.now(), past);
+    EXPECT_GT(clock.now(), past + 1000);
+}
+
+TEST(WallClock, AWakeLongAfterTheMomentSeesRealTime) {
+    host::WallClock clock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    uint64_t long_ago = clock.now() - host::dots_per_second / 50;  // 20 ms: the host was busy
+    clock.idle_until(long_ago);
+    EXPECT_GT(clock.now(), long_ago + host::dots_per_second / 100);
+}
+
+TEST(WallClock, WaitsUntilTheMoment) {
+    host::WallClock clock;
+    uint64_t soon = clock.now() + host::dots_per_second / 200;  // 5 ms
+    clock.idle_until(soon);
+    EXPECT_GE(clock.now(), soon);
+}
+
+}  // namespace

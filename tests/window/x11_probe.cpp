@@ -1,0 +1,90 @@
+// x11-probe: what the window tests need from the X server beyond xdotool.
+//   x11-probe shot FILE   writes the whole screen as a binary PPM, read in one request, so the
+//                         picture is one consistent moment
+//   x11-probe close WID   asks the window to close, as a window manager's close button does
+//   x11-probe cursor -    prints "shown" or "hidden": whether the mouse pointer, where it is
+//                         now, has a pixel one can see
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int shot(Display* display, const char* path) {
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return 1;
+    std::string out =
+        "P6\n" + std::to_string(image->width) + " " + std::to_string(image->height) + "\n255\n";
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            out += static_cast<char>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            out +=
+                static_cast<char>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            out +=
+                static_cast<char>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    std::string temp = std::string(path) + ".partial";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) return 1;
+    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (std::fclose(file) != 0 || !written) return 1;
+    return std::rename(temp.c_str(), path) == 0 ? 0 : 1;
+}
+
+int close_window(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
+int cursor(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return 1;
+    bool shown = false;
+    for (int i = 0; i < image->width * image->height; ++i)
+        shown |= (image->pixels[i] >> 24) != 0;  // alpha
+    XFree(image);
+    std::puts(shown ? "shown" : "hidden");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: x11-probe shot FILE | close WINDOW | cursor -\n", stderr);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fputs("x11-probe: cannot open the display\n", stderr);
+        return 1;
+    }
+    int result = 2;
+    if (std::strcmp(argv[1], "shot") == 0) result = shot(display, argv[2]);
+    if (std::strcmp(argv[1], "cursor") == 0) result = cursor(display);
+    if (std::strcmp(argv[1], "close") == 0) {
+        result = close_window(display, std::strtoul(argv[2], nullptr, 0));
+    }
+    XCloseDisplay(display);
+    return result;
+}
