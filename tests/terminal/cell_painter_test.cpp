@@ -160,119 +160,91 @@ std::vector<Rgb> random_picture(std::mt19937& random, const PictureFit& fit) {
     return pixels;
 }
 
-TEST(CellPainter, FirstPaintDrawsEveryCellThenOnlyChangedCells) {
-    const PictureFit fit{66, 50, 7, 0};
-    ModelTerminal term(80, 25);
+// A painter and the model terminal it paints into.
+struct Painting {
+    PictureFit fit;
+    ModelTerminal term;
     CellPainter painter;
-    painter.place(fit);
-    std::mt19937 random(7);
+    Painting(const PictureFit& f, int columns, int rows) : fit(f), term(columns, rows) {
+        painter.place(fit);
+    }
+    // Paints the picture, plays what was written into the terminal and checks that it shows
+    // the picture; returns what was written.
+    std::string paint(const std::vector<Rgb>& pixels) {
+        std::string out;
+        painter.paint(pixels, out);
+        term.glyphs = term.deletes = 0;
+        term.play(out);
+        expect_shows(term, fit, pixels);
+        return out;
+    }
+};
 
-    std::vector<Rgb> pixels = random_picture(random, fit);
-    std::string out;
-    painter.paint(pixels, out);
-    term.play(out);
-    expect_shows(term, fit, pixels);
-    EXPECT_GE(term.glyphs, 66 * 25);  // a cell may be written again where that is shorter
+TEST(CellPainter, FirstPaintDrawsEveryCellThenOnlyChangedCells) {
+    Painting p({66, 50, 7, 0}, 80, 25);
+    std::mt19937 random(7);
+    std::vector<Rgb> pixels = random_picture(random, p.fit);
+    p.paint(pixels);
+    EXPECT_GE(p.term.glyphs, 66 * 25);  // a cell may be written again where that is shorter
 
     // The same picture again writes nothing at all.
-    out.clear();
-    painter.paint(pixels, out);
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(p.paint(pixels), "");
 
     // One pixel changed: one cell written.
     pixels[size_t(17 * 66 + 40)] = Rgb{200, 200, 200};
-    out.clear();
-    painter.paint(pixels, out);
-    term.glyphs = 0;
-    term.play(out);
-    EXPECT_EQ(term.glyphs, 1);
-    expect_shows(term, fit, pixels);
+    p.paint(pixels);
+    EXPECT_EQ(p.term.glyphs, 1);
 
     // Many pictures in a row: the terminal always shows the newest.
     for (int i = 0; i < 50; ++i) {
-        std::vector<Rgb> next = random_picture(random, fit);
+        std::vector<Rgb> next = random_picture(random, p.fit);
         for (size_t k = 0; k < pixels.size(); ++k)
             if (random() % 4 == 0) pixels[k] = next[k];
-        out.clear();
-        painter.paint(pixels, out);
-        term.play(out);
-        expect_shows(term, fit, pixels);
+        p.paint(pixels);
     }
 }
 
 // The picture against the terminal's right edge, where the cursor does not move on.
 TEST(CellPainter, PictureReachingTheLastColumn) {
-    const PictureFit fit{40, 30, 0, 17};
-    ModelTerminal term(40, 50);
-    CellPainter painter;
-    painter.place(fit);
+    Painting p({40, 30, 0, 17}, 40, 50);
     std::mt19937 random(3);
-    for (int i = 0; i < 20; ++i) {
-        std::vector<Rgb> pixels = random_picture(random, fit);
-        std::string out;
-        painter.paint(pixels, out);
-        term.play(out);
-        expect_shows(term, fit, pixels);
-    }
+    for (int i = 0; i < 20; ++i)
+        p.paint(random_picture(random, p.fit));
 }
 
 TEST(CellPainter, NewPlaceRedrawsEverything) {
-    ModelTerminal small(80, 25);
-    CellPainter painter;
-    const PictureFit before{66, 50, 7, 0}, after{160, 120, 20, 0};
-    std::vector<Rgb> black(size_t(66 * 50), Rgb{});
-    painter.place(before);
-    std::string out;
-    painter.paint(black, out);
+    Painting p({66, 50, 7, 0}, 80, 25);
+    p.paint(std::vector<Rgb>(size_t(66 * 50), Rgb{}));
 
-    ModelTerminal big(200, 60);
-    big.cells.assign(big.cells.size(), {{9, 9, 9}, {9, 9, 9}});  // whatever was there
+    // The terminal grew, holding whatever it held.
+    p.fit = {160, 120, 20, 0};
+    p.term = ModelTerminal(200, 60);
+    p.term.cells.assign(p.term.cells.size(), {{9, 9, 9}, {9, 9, 9}});
+    p.painter.place(p.fit);
     std::mt19937 random(5);
-    std::vector<Rgb> pixels = random_picture(random, after);
-    painter.place(after);
-    out.clear();
-    painter.paint(pixels, out);
-    big.play(out);
-    expect_shows(big, after, pixels);
-    EXPECT_EQ(big.at(0, 0), (ModelTerminal::Cell{}));  // the margin cleared to black
+    p.paint(random_picture(random, p.fit));
+    EXPECT_EQ(p.term.at(0, 0), (ModelTerminal::Cell{}));  // the margin cleared to black
 }
-
-}  // namespace
 
 // The scrolling text: rows whose picture moved left as a whole are shifted, not written again.
 TEST(CellPainter, RowsMovedLeftAreShifted) {
-    const PictureFit fit{160, 120, 20, 0};
-    ModelTerminal term(200, 60);
-    CellPainter painter;
-    painter.place(fit);
+    Painting p({160, 120, 20, 0}, 200, 60);
     std::mt19937 random(11);
-    std::vector<Rgb> pixels = random_picture(random, fit);
-    std::string out;
-    painter.paint(pixels, out);
-    term.play(out);
-
+    std::vector<Rgb> pixels = random_picture(random, p.fit);
+    p.paint(pixels);
     for (int shift : {1, 2, 3}) {
-        std::vector<Rgb> next = random_picture(random, fit);
-        for (int y = 54; y < 60; ++y) {  // three cell rows move left, new pixels come in
-            for (int x = 0; x + shift < fit.width; ++x)
-                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x + shift)];
+        // Three cell rows move left and new pixels come in; the rest stays as it was.
+        std::vector<Rgb> incoming = random_picture(random, p.fit);
+        for (int y = 54; y < 60; ++y) {
+            Rgb* row = pixels.data() + y * p.fit.width;
+            std::copy(row + shift, row + p.fit.width, row);
+            std::copy_n(incoming.data() + y * p.fit.width, shift, row + p.fit.width - shift);
         }
-        for (int y = 0; y < 54; ++y) {  // the rest stays as it was
-            for (int x = 0; x < fit.width; ++x)
-                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x)];
-        }
-        for (int y = 60; y < fit.height; ++y) {
-            for (int x = 0; x < fit.width; ++x)
-                next[size_t(y * fit.width + x)] = pixels[size_t(y * fit.width + x)];
-        }
-        pixels = next;
-        out.clear();
-        painter.paint(pixels, out);
-        term.deletes = term.glyphs = 0;
-        term.play(out);
-        expect_shows(term, fit, pixels);
-        EXPECT_EQ(term.deletes, 3) << shift;
-        EXPECT_LE(term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
-        EXPECT_EQ(term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
+        p.paint(pixels);
+        EXPECT_EQ(p.term.deletes, 3) << shift;
+        EXPECT_LE(p.term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
+        EXPECT_EQ(p.term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
     }
 }
+
+}  // namespace
