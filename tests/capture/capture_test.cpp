@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "png_file.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -20,31 +20,21 @@ const std::string credit = "\r\nCode by Quillbarrow.\r\n";
 
 class Capture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/intro-capture-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     testing_pc::ProgramResult capture(const std::vector<std::string>& args,
                                       testing_pc::RunLimits limits = {}) {
         return run_program(INTRO_CAPTURE, args, limits);
     }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string path(const std::string& name) const { return dir_.path(name); }
+    static std::string read(const std::string& file) { return testing_pc::read_file(file); }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_))
+        for (const auto& e : fs::directory_iterator(dir_.path()))
             names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string dir_;
+    testing_pc::ScratchDir dir_;
 };
 
 TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {

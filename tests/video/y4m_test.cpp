@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "png_file.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -21,23 +20,13 @@ const std::string usual_header =
 
 class Video : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/intro-video-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static testing_pc::ProgramResult capture(const std::vector<std::string>& args) {
         return run_program(INTRO_CAPTURE, args);
     }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string path(const std::string& name) const { return dir_.path(name); }
+    static std::string read(const std::string& file) { return testing_pc::read_file(file); }
 
-    std::string dir_;
+    testing_pc::ScratchDir dir_;
 };
 
 TEST_F(Video, FfmpegReadsTheStreamAndDecodesTheFramesColours) {
@@ -136,7 +125,7 @@ TEST_F(Video, ToStdoutTheConsoleTextGoesToStderr) {
     EXPECT_EQ(r.err, credit);
     ASSERT_TRUE(r.out.starts_with(usual_header));
     EXPECT_EQ(r.out.size(), usual_header.size() + (3 + 64) * (6 + 3 * 64000));
-    EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator());
+    EXPECT_EQ(fs::directory_iterator(dir_.path()), fs::directory_iterator());
 }
 
 TEST_F(Video, RejectsScalesThatAreNotTwoWholeFactorsFrom1To16) {
@@ -155,7 +144,7 @@ TEST_F(Video, AVideoThatCannotBeWrittenExitsWith1AndLeavesNothing) {
         EXPECT_EQ(r.exit_code, 1) << target;
         EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
     }
-    EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator());
+    EXPECT_EQ(fs::directory_iterator(dir_.path()), fs::directory_iterator());
 }
 
 }  // namespace
