@@ -1,7 +1,7 @@
 // The page around the intro: the clock it runs on, the picture and the text screen, the
-// keyboard, touch and full screen. `intro` also tells what the page shows: `shownFrame` is the number
-// of the frame in the canvas, `firstFrameMs` the page time at which the first frame was drawn,
-// `ended` whether the intro has ended.
+// keyboard, touch and full screen. `intro` also tells what the page shows: `shownFrame` is the
+// number of the frame in the canvas, `firstFrameMs` the page time at which the first frame was
+// drawn, `ended` whether the intro has ended.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
   var canvas = document.getElementById('picture');
@@ -120,9 +120,9 @@ var intro = (function () {
     post((code & 0x7F) | (released ? 0x80 : 0));
   }
 
-  // A key that the intro must see pressed, such as Esc for a tap, is let go only once a retrace
-  // has latched it in port 60h, since the intro reads that port once a frame; let go at once,
-  // the release would come with it and hide it.
+  // A key pressed for a moment, as Esc for a tap, is let go only once a retrace has latched it
+  // in port 60h, for the intro reads that port once a frame; let go at once, its release would
+  // be latched with it and the intro would see only that.
   var heldKey = 0, heldSince = 0, lastRetrace = 0;
   function tapKey(code) {
     if (heldKey) return;
@@ -155,11 +155,11 @@ var intro = (function () {
   screenArea.addEventListener('pointerup', function (event) {
     if (!touch || event.pointerId !== touch.id) return;
     var moved = Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > tapSlopPx;
-    var long = event.timeStamp - touch.time >= longPressMs;
+    var longPress = event.timeStamp - touch.time >= longPressMs;
     touch = null;
     if (moved) return;
     // A browser lets a page enter full screen when a finger lifts, not when it comes down.
-    if (long) {
+    if (longPress) {
       toggleFullScreen();
     } else {
       tapKey(0x01);

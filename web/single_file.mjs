@@ -4,13 +4,13 @@
 import {readFileSync, renameSync, writeFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 
-// `text` of `file` with its one `what` replaced by `by`.
-function replaceOnce(file, text, what, by) {
-  const parts = text.split(what);
+// The text of `file` with its one `what` replaced by `by`.
+function replaceOnce(file, what, by) {
+  const parts = readFileSync(file, 'utf8').split(what);
   if (parts.length !== 2) throw new Error(`${file}: "${what}" found ${parts.length - 1} times, not once`);
   return parts[0] + by + parts[1];
 }
-// A script element holding the JavaScript of `file`.
+// A script element holding the JavaScript `js` of `file`.
 function inlineScript(file, js) {
   if (/<\/script/i.test(js)) throw new Error(`${file}: holds "</script", which would end the element`);
   return `<script>\n${js.trimEnd()}\n</script>`;
@@ -24,9 +24,9 @@ if (args.length !== 5) {
 const [indexHtml, loaderJs, introJs, introWasm, output] = args;
 try {
   const wasm = gzipSync(readFileSync(introWasm), {level: 9}).toString('base64');
-  const loader = replaceOnce(loaderJs, readFileSync(loaderJs, 'utf8'), '@INTRO_WASM_GZIP_BASE64@', wasm);
-  const scripts = inlineScript(loaderJs, loader) + '\n' + inlineScript(introJs, readFileSync(introJs, 'utf8'));
-  const page = replaceOnce(indexHtml, readFileSync(indexHtml, 'utf8'), '<script src="intro.js"></script>', scripts);
+  const loader = replaceOnce(loaderJs, '@INTRO_WASM_GZIP_BASE64@', wasm);
+  const scripts = [inlineScript(loaderJs, loader), inlineScript(introJs, readFileSync(introJs, 'utf8'))];
+  const page = replaceOnce(indexHtml, '<script src="intro.js"></script>', scripts.join('\n'));
   // Never a half-written page: written beside it, then moved into place.
   writeFileSync(`${output}.part`, page);
   renameSync(`${output}.part`, output);
