@@ -182,15 +182,19 @@ test('Esc fades the picture and ends on the text screen with the credit line', a
   await closeWithoutErrors(intro);
 });
 
-test('on a touch screen a tap on the picture ends the show as Esc does', async () => {
-  const intro = await openIntro(phone);
-  const {page} = intro;
-  await waitForFrame(page, 30);
-  const before = await readShownFrame(page);
-  // Down and up at once: the page holds Esc until the intro has seen it.
-  await page.tap('#picture');
-  await assertEndedWithCredit(intro, before);
-  await closeWithoutErrors(intro);
+test('on a touch screen a tap on the picture ends the show as Esc does; a double tap too', async () => {
+  for (const taps of [1, 2]) {
+    const intro = await openIntro(phone);
+    const {page} = intro;
+    await waitForFrame(page, 30);
+    const before = await readShownFrame(page);
+    // Down and up at once: the page holds Esc until the intro has seen it.
+    for (let i = 0; i < taps; ++i) await page.tap('#picture');
+    await assertEndedWithCredit(intro, before);
+    // A double click enters full screen; a double tap is no double click.
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${taps} taps`);
+    await closeWithoutErrors(intro);
+  }
 });
 
 test('the picture fills the largest 4:3 area of the window, crisp, and follows resizes', async () => {
