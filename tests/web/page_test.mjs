@@ -243,7 +243,7 @@ test('F and a double click toggle full screen; leaving it otherwise counts as Es
   await closeWithoutErrors(intro);
 });
 
-test('on a touch screen a long press toggles full screen; a drag or a tap of the mouse is no Esc', async () => {
+test('on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc', async () => {
   const intro = await openIntro(phone);
   const {page} = intro;
   await waitForFrame(page, 5);
