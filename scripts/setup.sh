@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package, chroot
 set -euo pipefail
 
 packages_for() {
@@ -13,7 +13,9 @@ packages_for() {
         web) echo "emscripten chromium" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package)" >&2; exit 2 ;;
+        # A fresh Debian system to try the package in (packaging/fresh_install.sh).
+        chroot) echo "debootstrap" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot)" >&2; exit 2 ;;
     esac
 }
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """What the intro installs, and its Debian package.
 
-  install_test.py tree --build DIR --version V [--web FILE...]
+  install_test.py tree --build DIR --version V --web-dir DIR [--web FILE...]
       cmake --install into a scratch DESTDIR: exactly the files expected, with their modes;
       the installed intro-capture runs from PATH; the desktop entry, the AppStream metadata
       and the manual pages pass their validators.
-  install_test.py deb --build DIR --version V [--web FILE...]
+  install_test.py deb --build DIR --version V --web-dir DIR [--web FILE...]
       cpack -G DEB: one intro_V_ARCH.deb holding the same files, owned by root, the programs
       stripped, the libraries it needs found by dpkg-shlibdeps; lintian finds no error or
       warning.
 """
 
 import argparse
+import fcntl
 import gzip
 import os
 import re
@@ -171,10 +172,16 @@ def main():
     parser.add_argument("what", choices=("tree", "deb"))
     parser.add_argument("--build", type=Path, required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--web-dir", type=Path, required=True)
     parser.add_argument("--web", nargs="*", default=[])
     options = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="intro-install-") as scratch:
+        if options.web:
+            # The page's build (scripts/build-web.sh, also run by its test) holds this lock
+            # while it writes the page: it is installed whole.
+            lock = open(options.web_dir / ".lock", "a")
+            fcntl.flock(lock, fcntl.LOCK_EX)
         (test_tree if options.what == "tree" else test_deb)(options, Path(scratch))
     for failure in failures:
         print("FAIL:", failure)
