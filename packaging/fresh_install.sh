@@ -29,7 +29,7 @@ in_chroot() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin:/usr/
 
 echo "== apt install ./$(basename "$deb")"
 in_chroot "export DEBIAN_FRONTEND=noninteractive; apt-get update -qq &&
-    cd /root && apt-get install -y -q ./$(basename "$deb")" >"$root.apt.log" 2>&1 ||
+    cd /root && apt install -y ./$(basename "$deb")" >"$root.apt.log" 2>&1 ||
     { tail -20 "$root.apt.log"; exit 1; }
 grep -E 'newly installed' "$root.apt.log"
 in_chroot "dpkg-query -W -f='\${Package} \${Version} \${Status}\n' intro"

@@ -22,7 +22,8 @@ struct Area {
 // The part `area` of `source` (which must lie inside it) scaled to width x height: each pixel
 // of the result is the mean of the source it covers, every source pixel weighted by the share
 // of it that falls under. Smaller, a star a pixel wide still tints its pixel; larger, every
-// source pixel becomes a sharp-edged block.
+// source pixel becomes a block, blended with its neighbour only where a result pixel
+// straddles the two.
 RgbImage scale_area(const RgbImage& source, Area area, uint32_t width, uint32_t height);
 
 }  // namespace icon

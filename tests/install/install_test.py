@@ -114,7 +114,7 @@ def check_programs_run(prefix, version, scratch):
 def test_tree(options, scratch):
     dest = scratch / "dest"
     env = dict(os.environ, DESTDIR=str(dest))
-    install = run(["cmake", "--install", str(options.build), "--prefix", "/usr"], env=env)
+    install = run([options.cmake, "--install", str(options.build), "--prefix", "/usr"], env=env)
     if not check(install.returncode == 0, f"cmake --install: {install.stderr}"):
         return
     prefix = dest / "usr"
@@ -124,7 +124,7 @@ def test_tree(options, scratch):
 
 
 def test_deb(options, scratch):
-    made = run(["cpack", "--config", str(options.build / "CPackConfig.cmake"), "-G", "DEB",
+    made = run([options.cpack, "--config", str(options.build / "CPackConfig.cmake"), "-G", "DEB",
                 "-B", str(scratch)])
     debs = list(scratch.glob("*.deb"))
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
@@ -172,6 +172,8 @@ def main():
     parser.add_argument("what", choices=("tree", "deb"))
     parser.add_argument("--build", type=Path, required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--cpack", default="cpack")
     parser.add_argument("--web-dir", type=Path, required=True)
     parser.add_argument("--web", nargs="*", default=[])
     options = parser.parse_args()
