@@ -28,7 +28,7 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     std::fprintf(stderr,
-                 "intro: no display to show the intro on (%s), and stdout is not a terminal\n",
+                 "intro: no display to show the intro on: %s; and stdout is not a terminal\n",
                  why.c_str());
     return nullptr;
 }
