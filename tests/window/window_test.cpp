@@ -3,138 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
-#include "colour.h"
 #include "desktop.h"
 #include "run_program.h"
+#include "show_checks.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_pc::BackgroundProgram;
-using testing_pc::intro_window;
-using testing_pc::Picture;
-using testing_pc::screenshot;
-using testing_pc::XServer;
-
-const std::string credit = "\r\nCode by Quillbarrow.\r\n";
-constexpr size_t frame_bytes = 768 + 64000;
-
-struct Area {
-    int x, y, width, height;
-};
-
-// The stepped virtual PC's frames 1 to `frames`, as intro-capture dumps them.
-std::string capture_frames(int frames) {
-    char pattern[] = "/tmp/intro-window-frames-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::string path = dir + "/dump";
-    auto result = testing_pc::run_program(INTRO_CAPTURE,
-                                          {"--frames", std::to_string(frames), "--dump", path});
-    std::ifstream in(path, std::ios::binary);
-    std::string dump{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(dump.size(), frames * frame_bytes) << result.err;
-    return dump;
-}
-
-// Whether `shot` shows the frame scaled into `area`, every screen pixel showing the frame pixel
-// under its centre, and black all around.
-bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Area area) {
-    const auto* dac = reinterpret_cast<const uint8_t*>(dump.data()) + (frame - 1) * frame_bytes;
-    const uint8_t* screen = dac + 768;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t* p = shot.at(x, y);
-            int ax = x - area.x;
-            int ay = y - area.y;
-            if (ax < 0 || ay < 0 || ax >= area.width || ay >= area.height) {
-                if (p[0] || p[1] || p[2]) return false;
-                continue;
-            }
-            int column = (2 * ax + 1) * 320 / (2 * area.width);
-            int row = (2 * ay + 1) * 200 / (2 * area.height);
-            const uint8_t* rgb = dac + 3 * screen[row * 320 + column];
-            for (int c = 0; c < 3; ++c) {
-                if (p[c] != host::expand_component(rgb[c])) return false;
-            }
-        }
-    }
-    return true;
-}
-
-// The number of the captured frame that the screenshot shows, or 0.
-size_t frame_shown(const Picture& shot, const std::string& dump, Area area) {
-    for (size_t frame = 1; frame <= dump.size() / frame_bytes; ++frame) {
-        if (shows_frame(shot, dump, frame, area)) return frame;
-    }
-    return 0;
-}
-
-// The brightest red on the screen: the scroller's text is the only red there is.
-int brightest_red(const Picture& shot) {
-    int red = 0;
-    for (size_t i = 0; i < shot.rgb.size(); i += 3) {
-        if (shot.rgb[i] > shot.rgb[i + 1]) red = std::max<int>(red, shot.rgb[i]);
-    }
-    return red;
-}
-
-// A screenshot once the text has come in from the right, within `seconds`.
-std::optional<Picture> shot_with_text(const std::string& display, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        auto shot = screenshot(display);
-        if (shot && brightest_red(*shot) > 0) return shot;
-        std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-}
-
-// Presses and releases keys one after another as a person does. The intro looks at port 60h
-// once a frame, and as on a PC a key let go within the same 14 ms is never seen down.
-void tap(const std::string& display, const std::vector<std::string>& keys) {
-    for (const auto& key : keys) {
-        testing_pc::xdotool(display, {"keydown", key});
-        std::this_thread::sleep_for(60ms);
-        testing_pc::xdotool(display, {"keyup", key});
-    }
-}
-
-struct Geometry {
-    int x, y, width, height;
-};
-
-Geometry window_geometry(const std::string& display, const std::string& window) {
-    std::string text = testing_pc::xdotool(display, {"getwindowgeometry", "--shell", window});
-    Geometry g{-1, -1, -1, -1};
-    for (const char* key : {"X=", "Y=", "WIDTH=", "HEIGHT="}) {
-        auto at = text.find(std::string("\n") + key);
-        if (at == std::string::npos && text.starts_with(key)) at = 0;
-        if (at == std::string::npos) continue;
-        int value = std::atoi(text.c_str() + text.find('=', at) + 1);
-        if (key[0] == 'X') g.x = value;
-        if (key[0] == 'Y') g.y = value;
-        if (key[0] == 'W') g.width = value;
-        if (key[0] == 'H') g.height = value;
-    }
-    return g;
-}
-
-// The credit line exactly, return code 0, nothing else said, and the window gone.
-void expect_ended_as_after_esc(BackgroundProgram& intro, const std::string& display) {
-    EXPECT_FALSE(intro.running());
-    EXPECT_EQ(intro.exit_code(), 0);
-    EXPECT_EQ(intro.out(), credit);
-    EXPECT_EQ(intro.err(), "");
-    EXPECT_EQ(intro_window(display, 0), "");
-}
+using namespace testing_pc;
 
 TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     XServer x(800, 480);
@@ -154,9 +34,9 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     // Other keys, pressed and held, change nothing: the show goes on as without them.
     tap(x.display(), {"a", "space", "Return", "F1", "shift+z", "Left", "KP_Enter", "ctrl+c",
                       "alt+F4", "Pause", "Print"});
-    testing_pc::xdotool(x.display(), {"keydown", "q"});  // held long enough to repeat
+    xdotool(x.display(), {"keydown", "q"});  // held long enough to repeat
     std::this_thread::sleep_for(800ms);
-    testing_pc::xdotool(x.display(), {"keyup", "q"});
+    xdotool(x.display(), {"keyup", "q"});
     auto later = screenshot(x.display());
     ASSERT_TRUE(later);
     EXPECT_GT(frame_shown(*later, dump, area), first);
@@ -185,7 +65,7 @@ TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBackThePointerHiddenFullScr
     ASSERT_TRUE(shot_with_text(x.display(), 20));
 
     struct Step {
-        Geometry geometry;
+        Area geometry;
         Area picture;        // on the screen
         std::string cursor;  // the pointer, in the middle of the screen over the window
     };
@@ -198,21 +78,17 @@ TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBackThePointerHiddenFullScr
         SCOPED_TRACE("step " + std::to_string(i));
         if (i > 0) tap(x.display(), {"alt+Return"});
         std::this_thread::sleep_for(300ms);
-        Geometry g = window_geometry(x.display(), window);
+        Area g = window_geometry(x.display(), window);
         EXPECT_EQ(g.x, steps[i].geometry.x);
         EXPECT_EQ(g.y, steps[i].geometry.y);
         EXPECT_EQ(g.width, steps[i].geometry.width);
         EXPECT_EQ(g.height, steps[i].geometry.height);
         setenv("DISPLAY", x.display().c_str(), 1);
-        EXPECT_EQ(testing_pc::run_program(X11_PROBE, {"cursor", "-"}).out, steps[i].cursor);
+        EXPECT_EQ(run_program(X11_PROBE, {"cursor", "-"}).out, steps[i].cursor);
         // Around the window is the bare X screen, so compare the window's part only.
         auto shot = screenshot(x.display());
         ASSERT_TRUE(shot);
-        Picture inside{g.width, g.height, {}};
-        for (int y = g.y; y < g.y + g.height; ++y) {
-            const uint8_t* row = shot->at(g.x, y);
-            inside.rgb.insert(inside.rgb.end(), row, row + 3 * g.width);
-        }
+        Picture inside = cut(*shot, g);
         Area picture = steps[i].picture;
         EXPECT_GT(frame_shown(inside, dump,
                               {picture.x - g.x, picture.y - g.y, picture.width, picture.height}),
@@ -233,7 +109,7 @@ TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
         ASSERT_TRUE(shot_with_text(x.display(), 20));
         if (way == "close") {
             setenv("DISPLAY", x.display().c_str(), 1);
-            EXPECT_EQ(testing_pc::run_program(X11_PROBE, {"close", window}).exit_code, 0);
+            EXPECT_EQ(run_program(X11_PROBE, {"close", window}).exit_code, 0);
         } else if (way == "SIGINT twice at once") {
             intro.send(SIGINT);
             std::this_thread::sleep_for(2ms);  // delivered one by one, not merged into one
