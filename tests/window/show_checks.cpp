@@ -77,6 +77,18 @@ size_t frame_shown(const Picture& shot, const std::string& dump, Area area) {
     return 0;
 }
 
+size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
+                          double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        auto shot = screenshot(display);
+        size_t frame = shot ? frame_shown(*shot, dump, area) : 0;
+        if (frame > 0) return frame;
+        std::this_thread::sleep_for(20ms);
+    }
+    return 0;
+}
+
 int brightest_red(const Picture& shot) {
     int red = 0;
     for (size_t i = 0; i < shot.rgb.size(); i += 3) {

@@ -26,6 +26,10 @@ std::string capture_frames(int frames);
 // pixel showing the frame pixel under its centre, black all around; or 0.
 size_t frame_shown(const Picture& shot, const std::string& dump, Area area);
 
+// The frame that a screenshot shows, the first screenshot within `seconds` that shows one; or 0.
+size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
+                          double seconds);
+
 // The brightest red on the screen: the scroller's text is the only red there is.
 int brightest_red(const Picture& shot);
 

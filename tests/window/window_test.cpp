@@ -148,4 +148,21 @@ TEST(IntroWindow, WithoutADisplayItSaysSoInOneLineAndExits1) {
     EXPECT_TRUE(err.ends_with("\n"));
 }
 
+// SDL's renderer (OpenGL, here Mesa's software one) scales the picture as exactly as our own
+// scaler: also where a screen pixel's centre lies on the edge between two of the picture's.
+TEST(IntroWindow, ThroughSdlsRendererTheFramesAreTheSameAndEscEndsIt) {
+    std::string dump = capture_frames(1400);
+    for (auto [width, height] : {std::pair{800, 480}, {1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        XServer x(width, height);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        BackgroundProgram intro(INTRO, {}, x.display(), {{"INTRO_WINDOW_PATH", "renderer"}});
+        ASSERT_TRUE(shot_with_text(x.display(), 20)) << intro.err();
+        EXPECT_GT(frame_shown_within(x.display(), dump, picture_area(width, height), 10), 0u);
+        tap(x.display(), {"Escape"});
+        ASSERT_TRUE(intro.wait(20));
+        expect_ended_as_after_esc(intro, x.display());
+    }
+}
+
 }  // namespace

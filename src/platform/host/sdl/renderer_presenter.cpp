@@ -12,6 +12,9 @@ namespace host::sdl {
 
 namespace {
 
+constexpr int texture_width = frame_width + 1;
+constexpr int texture_height = frame_height + 1;
+
 class RendererPresenter final : public Presenter {
   public:
     RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
@@ -62,10 +65,8 @@ class RendererPresenter final : public Presenter {
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
             fail("cannot show the picture");
         }
-        Area area = picture_area(width, height);
-        SDL_Rect to{area.x, area.y, area.width, area.height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        if (SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, &to)) {
+        if (SDL_RenderClear(renderer_) != 0 || !draw_picture(picture_area(width, height))) {
             fail("cannot show the picture");
         }
         SDL_RenderPresent(renderer_);
@@ -75,6 +76,31 @@ class RendererPresenter final : public Presenter {
     }
 
   private:
+    // The picture over `area`. Where an output pixel's centre falls exactly on the edge between
+    // two source pixels, the sampler's rounding would pick either; moved by a quarter of the
+    // smallest step between centres, it takes the right-hand or lower one, as the software
+    // scaler does, and no other pixel changes its source. The texture has a column and a row
+    // to spare, so that the moved coordinates stay within it; they are never sampled.
+    bool draw_picture(Area area) {
+        auto coordinate = [](int pixel, int size, int texture_size) {
+            float nudge = 1.0f / (4.0f * static_cast<float>(size));
+            return (static_cast<float>(pixel) + nudge) / static_cast<float>(texture_size);
+        };
+        float u0 = coordinate(0, area.width, texture_width);
+        float u1 = coordinate(frame_width, area.width, texture_width);
+        float v0 = coordinate(0, area.height, texture_height);
+        float v1 = coordinate(frame_height, area.height, texture_height);
+        auto x0 = static_cast<float>(area.x), x1 = static_cast<float>(area.x + area.width);
+        auto y0 = static_cast<float>(area.y), y1 = static_cast<float>(area.y + area.height);
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex corners[4] = {{{x0, y0}, white, {u0, v0}},
+                                       {{x1, y0}, white, {u1, v0}},
+                                       {{x1, y1}, white, {u1, v1}},
+                                       {{x0, y1}, white, {u0, v1}}};
+        const int triangles[6] = {0, 1, 2, 0, 2, 3};
+        return SDL_RenderGeometry(renderer_, texture_, corners, 4, triangles, 6) == 0;
+    }
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     SDL_PixelFormat* format_ = nullptr;
@@ -92,8 +118,9 @@ std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& e
         error = "SDL has no renderer for the window: " + sdl_reason();
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(
-        renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, frame_width, frame_height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          texture_width, texture_height);
     if (!texture || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0) {
         error = "SDL's renderer has no texture for the picture: " + sdl_reason();
         if (texture) SDL_DestroyTexture(texture);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "presenter.h"
@@ -12,8 +13,16 @@ namespace host::sdl {
 
 namespace {
 
-constexpr int window_width = 960;  // when not full screen, at first
-constexpr int window_height = 720;
+// When not full screen, at first: 960x720, smaller where the screen's usable part leaves no
+// room for it with a window manager's title bar and borders around it.
+SDL_Point first_window_size() {
+    constexpr int frame_room = 48;  // above and below, left and right
+    SDL_Rect usable{0, 0, 960, 720};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
+    height = std::max(height, 150);
+    return SDL_Point{height * 4 / 3, height};
+}
 
 // SDL's video drivers that draw into memory only.
 bool shows_nothing(const char* driver) {
@@ -70,9 +79,11 @@ class SdlWindow final : public Window {
     }
 
     bool create(std::string& error) {
-        window_ =
-            SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                             window_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_Point size = first_window_size();
+        windowed_width_ = size.x;
+        windowed_height_ = size.y;
+        window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = "cannot open a window: " + sdl_reason();
             return false;
@@ -193,8 +204,8 @@ class SdlWindow final : public Window {
     std::unique_ptr<EventCheck> events_;
     uint32_t frames_since_look_ = 0;
     bool full_screen_ = false;
-    int windowed_width_ = window_width;
-    int windowed_height_ = window_height;
+    int windowed_width_ = 0;
+    int windowed_height_ = 0;
     SDL_Scancode toggle_key_ = SDL_SCANCODE_UNKNOWN;  // held since it toggled full screen
 
     std::unique_ptr<Presenter> presenter_;
