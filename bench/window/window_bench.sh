@@ -9,7 +9,7 @@
 #   - the frame pacing over 30 s, and the cost of each step of a frame, at 640x480 and
 #     1920x1080 (build/intro-window-bench);
 #   - the time from start to the first frame on screen.
-# Takes about four minutes.
+# Takes about six minutes.
 # Usage: bench/window/window_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -93,7 +93,7 @@ measure() {  # PATH WIDTH HEIGHT SERVER
     wait "$pid" || code=$?
     local beneath="-"
     [ "$4" = weston ] && beneath=$(percent $((x1 - x0)))
-    printf "| %-8s | %-20s | %9s | %6s | %6s | %12s | %4s |\n" "$1" "$4 $2x$3" \
+    printf "| %-8s | %-22s | %5s | %14s | %19s | %12s | %4s |\n" "$1" "$4 $2x$3" \
         "$(percent $((i1 - i0)))" "$(percent $((s1 - s0)))" "$beneath" \
         "$(percent $((i1 - i0 + s1 - s0 + x1 - x0)))" "$code"
     [ -s "$work/err" ] && sed 's/^/    stderr: /' "$work/err"
@@ -101,13 +101,12 @@ measure() {  # PATH WIDTH HEIGHT SERVER
 }
 
 echo "== CPU of one core over 10 s of show, full screen; no GPU: the renderer runs on llvmpipe"
-echo "| path     | display server, size | intro     | server | Xvfb   | all together | exit |"
-echo "| -------- | -------------------- | --------- | ------ | ------ | ------------ | ---- |"
+echo "| path     | desktop, screen        | intro | display server | Xvfb beneath Weston | all together | exit |"
+echo "| -------- | ---------------------- | ----- | -------------- | ------------------- | ------------ | ---- |"
 for size in "640 480" "1920 1080"; do
     for path in surface renderer; do measure "$path" $size xvfb+openbox; done
 done
 for size in "640 480" "1920 1080"; do measure renderer $size weston; done
-echo "(Xvfb: the X server that Weston's X11 back end draws its output into.)"
 
 for size in "640 480" "1920 1080"; do
     for path in surface renderer; do

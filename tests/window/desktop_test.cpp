@@ -118,6 +118,7 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         Weston weston(x.display(), width, height);
         ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
         Environment env = weston.client_environment();
+        env.push_back(no_leak_checks);
         if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
@@ -185,6 +186,7 @@ TEST(Weston, WhereTheWindowCannotBeDrawnItSaysWhatFailedOrShowsTheTerminal) {
     Weston weston(x.display(), 640, 480);
     ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
     Environment env = weston.client_environment();
+    env.push_back(no_leak_checks);
     env.emplace_back("INTRO_WINDOW_PATH", "surface");
 
     BackgroundProgram intro(INTRO, {}, "", env);

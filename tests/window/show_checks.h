@@ -12,6 +12,11 @@ namespace testing_pc {
 
 inline const std::string credit = "\r\nCode by Quillbarrow.\r\n";
 
+// Mesa's OpenGL drivers and libdecor's plugins, which SDL loads and unloads again before
+// LeakSanitizer reports, leave allocations behind that no suppression can name: their module is
+// gone. Runs that load them (the renderer, Wayland) check no leaks.
+inline const std::pair<std::string, std::string> no_leak_checks{"LSAN_OPTIONS", "detect_leaks=0"};
+
 struct Area {
     int x, y, width, height;
 };

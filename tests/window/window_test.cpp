@@ -156,7 +156,8 @@ TEST(IntroWindow, ThroughSdlsRendererTheFramesAreTheSameAndEscEndsIt) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        BackgroundProgram intro(INTRO, {}, x.display(), {{"INTRO_WINDOW_PATH", "renderer"}});
+        BackgroundProgram intro(INTRO, {}, x.display(),
+                                {{"INTRO_WINDOW_PATH", "renderer"}, no_leak_checks});
         ASSERT_TRUE(shot_with_text(x.display(), 20)) << intro.err();
         EXPECT_GT(frame_shown_within(x.display(), dump, picture_area(width, height), 10), 0u);
         tap(x.display(), {"Escape"});

@@ -1,5 +1,6 @@
 // intro: the show full screen on this computer, in real time, as it ran on a PC. Like the
-// original it takes no arguments and reads no settings.
+// original it takes no arguments and reads no settings (INTRO_WINDOW_PATH, for tests and
+// benchmarks, only picks how the window is drawn).
 #include <cstdio>
 #include <exception>
 #include <memory>

@@ -25,9 +25,12 @@ void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& sp
             std::memcpy(&y, b + c, word);
             uint64_t diff = x ^ y;
             if (diff == 0) continue;
-            // Little-endian: the lowest byte is the leftmost pixel.
-            int first = c + std::countr_zero(diff) / 8;
-            int end = c + word - std::countl_zero(diff) / 8;
+            // The lowest and highest changed byte of the value, and the pixels they are.
+            int low = std::countr_zero(diff) / 8;
+            int high = word - 1 - std::countl_zero(diff) / 8;
+            bool little = std::endian::native == std::endian::little;
+            int first = c + (little ? low : word - 1 - high);
+            int end = c + 1 + (little ? high : word - 1 - low);
             if (!spans.empty() && spans.back().row == r && spans.back().end == c) {
                 spans.back().end = end;  // runs on from the word before
             } else {

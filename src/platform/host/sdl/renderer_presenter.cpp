@@ -17,14 +17,10 @@ constexpr int texture_height = frame_height + 1;
 
 class RendererPresenter final : public Presenter {
   public:
-    RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
-        : renderer_(renderer), texture_(texture) {
-        uint32_t format = 0;
-        SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
-        format_ = SDL_AllocFormat(format);
-    }
+    RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, SDL_PixelFormat* format)
+        : renderer_(renderer), texture_(texture), format_(format) {}
     ~RendererPresenter() override {
-        if (format_) SDL_FreeFormat(format_);
+        SDL_FreeFormat(format_);
         SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
     }
@@ -103,7 +99,7 @@ class RendererPresenter final : public Presenter {
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
-    SDL_PixelFormat* format_ = nullptr;
+    SDL_PixelFormat* format_;
     PixelPalette palette_;
     uint8_t shown_[frame_pixels] = {};  // the picture on the screen
     bool picture_valid_ = false;        // shown_ is what the screen shows
@@ -121,13 +117,15 @@ std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& e
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                           texture_width, texture_height);
-    if (!texture || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0) {
+    SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+    if (!texture || !format || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0) {
         error = "SDL's renderer has no texture for the picture: " + sdl_reason();
+        if (format) SDL_FreeFormat(format);
         if (texture) SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
-    return std::make_unique<RendererPresenter>(renderer, texture);
+    return std::make_unique<RendererPresenter>(renderer, texture, format);
 }
 
 }  // namespace host::sdl

@@ -217,8 +217,9 @@ class SdlWindow final : public Window {
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Our own pixels straight to the window system (on X11 shared memory), rather than through
-    // an OpenGL texture, which without a GPU costs more than the whole show.
+    // The window surface is our own pixels straight to the window system (on X11 shared
+    // memory), never a window-sized OpenGL texture behind SDL's back, which without a GPU costs
+    // more than the whole show; where a renderer is wanted, it is ours.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
     // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
