@@ -49,7 +49,8 @@ Place place_once(const std::string& display, const std::string& window, Wanted w
 
 TEST(Openbox, FullScreenIsTheWholeScreenAndAltEnterGivesAWindowOnTheScreenWhole) {
     std::string dump = capture_frames(1400);
-    for (auto [width, height] : {std::pair{1280, 960}, {1366, 768}}) {
+    for (auto [screen_width, screen_height] : {std::pair{1280, 960}, {1366, 768}}) {
+        const int width = screen_width, height = screen_height;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";

@@ -114,7 +114,7 @@ std::vector<int> runs(const uint32_t* values, int count, int step) {
 TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
     std::vector<uint8_t> screen(320 * 200);
     for (int i = 0; i < 320 * 200; ++i)
-        screen[i] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
+        screen[static_cast<size_t>(i)] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
     uint32_t palette[256] = {};
     palette[7] = 0x00FFFFFF;
     palette[200] = 0x00AA0000;
@@ -123,11 +123,11 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
         host::sdl::PictureScaler scaler;
         scaler.set_size(w, h);
         const int pitch = w + 3;  // rows of the area need not be adjacent
-        std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
+        std::vector<uint32_t> out(static_cast<size_t>(pitch * h), 0xDEAD);
         scaler.draw(screen.data(), palette, reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
 
         for (int y = 0; y < h; ++y) {
-            ASSERT_EQ(out[static_cast<size_t>(y) * pitch + w], 0xDEADu) << "drawn past the area";
+            ASSERT_EQ(out[static_cast<size_t>(y * pitch + w)], 0xDEADu) << "drawn past the area";
         }
         for (auto [lengths, size, cells] :
              {std::tuple{runs(out.data(), w, 1), w, 320}, {runs(out.data(), h, pitch), h, 200}}) {
@@ -137,8 +137,8 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
             EXPECT_LE(*thick - *thin, 1);
         }
         EXPECT_EQ(out[0], palette[200]);  // pixel (0, 0) at the top left
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch + w - 1], palette[200]);  // (319, 199)
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch], palette[7]);            // (0, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch + w - 1)], palette[200]);  // (319, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch)], palette[7]);            // (0, 199)
     }
 }
 
@@ -159,7 +159,7 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
     };
     std::vector<int> stars, band, everywhere;
     for (int i = 0; i < 500; ++i)  // scattered over the picture, as the stars are
-        stars.push_back(static_cast<int>((i * 7919u + i * i * 31u) % 64000));
+        stars.push_back((i * 7919 + i * i * 31) % 64000);
     for (int r = 90; r < 99; ++r)
         for (int c = 0; c < 320; ++c)
             band.push_back(320 * r + c);
@@ -187,7 +187,7 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
             auto after = before;
             for (int at : c.pixels)
                 after[static_cast<size_t>(at)] ^= 0x5A;
-            std::vector<uint32_t> changed(static_cast<size_t>(w) * h), anew(changed.size());
+            std::vector<uint32_t> changed(static_cast<size_t>(w * h)), anew(changed.size());
             auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
             scaler.draw(before.data(), palette, changed_pixels, w * 4);
             host::sdl::ChangedAreas finder;
