@@ -146,7 +146,7 @@ class SdlWindow final : public Window {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        presenter_->redraw_all();
+                        if (presenter_) presenter_->redraw_all();
                     }
                     break;
                 default:
@@ -195,7 +195,7 @@ class SdlWindow final : public Window {
         }
         full_screen_ = on;
         SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // as on the PC, no pointer over the show
-        presenter_->redraw_all();
+        if (presenter_) presenter_->redraw_all();
     }
 
     Input& input_;
