@@ -78,10 +78,11 @@ size_t frame_shown(const Picture& shot, const std::string& dump, Area area) {
 }
 
 size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
-                          double seconds) {
+                          double seconds, std::optional<Area> part) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         auto shot = screenshot(display);
+        if (shot && part) shot = cut(*shot, *part);
         size_t frame = shot ? frame_shown(*shot, dump, area) : 0;
         if (frame > 0) return frame;
         std::this_thread::sleep_for(20ms);

@@ -32,8 +32,9 @@ std::string capture_frames(int frames);
 size_t frame_shown(const Picture& shot, const std::string& dump, Area area);
 
 // The frame that a screenshot shows, the first screenshot within `seconds` that shows one; or 0.
+// With `part`, only that part of the screen counts, and `area` lies within it.
 size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
-                          double seconds);
+                          double seconds, std::optional<Area> part = std::nullopt);
 
 // The brightest red on the screen: the scroller's text is the only red there is.
 int brightest_red(const Picture& shot);

@@ -56,45 +56,48 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
 }
 
 TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBackThePointerHiddenFullScreen) {
-    XServer x(1280, 960);
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string dump = capture_frames(1400);
-    BackgroundProgram intro(INTRO, {}, x.display());
-    std::string window = intro_window(x.display(), 20);
-    ASSERT_NE(window, "");
-    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    for (std::string path : {"surface", "renderer"}) {
+        SCOPED_TRACE(path);
+        XServer x(1280, 960);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        Environment env{{"INTRO_WINDOW_PATH", path}};
+        if (path == "renderer") env.push_back(no_leak_checks);
+        BackgroundProgram intro(INTRO, {}, x.display(), env);
+        std::string window = intro_window(x.display(), 20);
+        ASSERT_NE(window, "");
+        ASSERT_TRUE(shot_with_text(x.display(), 20));
 
-    struct Step {
-        Area geometry;
-        Area picture;        // on the screen
-        std::string cursor;  // the pointer, in the middle of the screen over the window
-    };
-    const Step steps[] = {
-        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
-        {{160, 120, 960, 720}, {160, 120, 960, 720}, "shown\n"},
-        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
-    };
-    for (size_t i = 0; i < std::size(steps); ++i) {
-        SCOPED_TRACE("step " + std::to_string(i));
-        if (i > 0) tap(x.display(), {"alt+Return"});
-        std::this_thread::sleep_for(300ms);
-        Area g = window_geometry(x.display(), window);
-        EXPECT_EQ(g.x, steps[i].geometry.x);
-        EXPECT_EQ(g.y, steps[i].geometry.y);
-        EXPECT_EQ(g.width, steps[i].geometry.width);
-        EXPECT_EQ(g.height, steps[i].geometry.height);
-        setenv("DISPLAY", x.display().c_str(), 1);
-        EXPECT_EQ(run_program(X11_PROBE, {"cursor", "-"}).out, steps[i].cursor);
-        // Around the window is the bare X screen, so compare the window's part only.
-        auto shot = screenshot(x.display());
-        ASSERT_TRUE(shot);
-        Picture inside = cut(*shot, g);
-        Area picture = steps[i].picture;
-        EXPECT_GT(frame_shown(inside, dump,
-                              {picture.x - g.x, picture.y - g.y, picture.width, picture.height}),
-                  0u);
+        struct Step {
+            Area geometry;
+            Area picture;        // on the screen
+            std::string cursor;  // the pointer, in the middle of the screen over the window
+        };
+        const Step steps[] = {
+            {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
+            {{160, 120, 960, 720}, {160, 120, 960, 720}, "shown\n"},
+            {{0, 0, 1280, 960}, {0, 0, 1280, 960}, "hidden\n"},
+        };
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            if (i > 0) tap(x.display(), {"alt+Return"});
+            std::this_thread::sleep_for(300ms);
+            Area g = window_geometry(x.display(), window);
+            EXPECT_EQ(g.x, steps[i].geometry.x);
+            EXPECT_EQ(g.y, steps[i].geometry.y);
+            EXPECT_EQ(g.width, steps[i].geometry.width);
+            EXPECT_EQ(g.height, steps[i].geometry.height);
+            setenv("DISPLAY", x.display().c_str(), 1);
+            EXPECT_EQ(run_program(X11_PROBE, {"cursor", "-"}).out, steps[i].cursor);
+            // Around the window is the bare X screen, so compare the window's part only.
+            Area picture = steps[i].picture;
+            EXPECT_GT(frame_shown_within(
+                          x.display(), dump,
+                          {picture.x - g.x, picture.y - g.y, picture.width, picture.height}, 10, g),
+                      0u);
+        }
+        EXPECT_TRUE(intro.running());
     }
-    EXPECT_TRUE(intro.running());
 }
 
 TEST(IntroWindow, ClosingTheWindowSigtermAndSigintActAsEsc) {
