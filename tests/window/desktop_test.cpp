@@ -43,7 +43,7 @@ Place place_once(const std::string& display, const std::string& window, Wanted w
     auto end = std::chrono::steady_clock::now() + 20s;
     while (!wanted(place_of(display, window).window) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(300ms);  // the picture drawn at the new size
+    std::this_thread::sleep_for(300ms);  // the window manager done with moving it
     return place_of(display, window);
 }
 
@@ -83,10 +83,8 @@ TEST(Openbox, FullScreenIsTheWholeScreenAndAltEnterGivesAWindowOnTheScreenWhole)
                 EXPECT_LE(g.y + g.height + p.bottom, height);
                 EXPECT_GT(g.width, 400);
             }
-            auto shot = screenshot(x.display());
-            ASSERT_TRUE(shot);
-            Area at = picture_area(g.width, g.height);
-            EXPECT_GT(frame_shown(cut(*shot, g), dump, at), 0u)
+            EXPECT_GT(frame_shown_within(x.display(), dump, picture_area(g.width, g.height), 10, g),
+                      0u)
                 << "the window shows none of the stepped virtual PC's frames";
         }
         tap(x.display(), {"Escape"});
