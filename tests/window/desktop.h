@@ -30,7 +30,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
+    const uint8_t* at(int x, int y) const { return &rgb[3 * static_cast<size_t>(y * width + x)]; }
 };
 
 // Taken by x11-probe in one request to the server, so it is one moment of the screen.

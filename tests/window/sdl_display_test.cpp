@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -60,12 +61,14 @@ TEST(ScanCodes, KeysSendSet1MakeOnPressAndMakeOr80hOnRelease) {
 }
 
 TEST(ScanCodes, NoTwoKeysShareAMakeCode) {
-    std::map<std::vector<uint8_t>, SDL_Scancode> seen;
+    // Keyed by the bytes as a string: on a map keyed by byte vectors GCC 12 warns falsely in
+    // optimised builds (-Wstringop-overread in the vectors' comparison).
+    std::map<std::string, SDL_Scancode> seen;
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
         auto key = static_cast<SDL_Scancode>(k);
         auto press = bytes_for(key, true);
         if (press.empty() || key == SDL_SCANCODE_NONUSHASH) continue;  // one key, two names
-        auto [at, fresh] = seen.emplace(press, key);
+        auto [at, fresh] = seen.emplace(std::string(press.begin(), press.end()), key);
         EXPECT_TRUE(fresh) << SDL_GetScancodeName(key) << " and "
                            << SDL_GetScancodeName(at->second);
     }
@@ -111,7 +114,7 @@ std::vector<int> runs(const uint32_t* values, int count, int step) {
 // show, in order, as thick as its neighbours or one line more, never blended.
 TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
     std::vector<uint8_t> screen(320 * 200);
-    for (int i = 0; i < 320 * 200; ++i)
+    for (size_t i = 0; i < screen.size(); ++i)
         screen[i] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
     uint32_t palette[256] = {};
     palette[7] = 0x00FFFFFF;
@@ -121,14 +124,14 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
         host::sdl::PictureScaler scaler;
         scaler.set_size(w, h);
         const int pitch = w + 3;  // rows of the area need not be adjacent
-        std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
+        std::vector<uint32_t> out(static_cast<size_t>(pitch * h), 0xDEAD);
         auto rows = scaler.draw(screen.data(), nullptr, palette,
                                 reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
         EXPECT_EQ(rows.first, 0);
         EXPECT_EQ(rows.end, 200);
 
         for (int y = 0; y < h; ++y) {
-            ASSERT_EQ(out[static_cast<size_t>(y) * pitch + w], 0xDEADu) << "drawn past the area";
+            ASSERT_EQ(out[static_cast<size_t>(y * pitch + w)], 0xDEADu) << "drawn past the area";
         }
         for (auto [lengths, size, cells] :
              {std::tuple{runs(out.data(), w, 1), w, 320}, {runs(out.data(), h, pitch), h, 200}}) {
@@ -138,8 +141,8 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
             EXPECT_LE(*thick - *thin, 1);
         }
         EXPECT_EQ(out[0], palette[200]);  // pixel (0, 0) at the top left
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch + w - 1], palette[200]);  // (319, 199)
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch], palette[7]);            // (0, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch + w - 1)], palette[200]);  // (319, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch)], palette[7]);            // (0, 199)
     }
 }
 

@@ -40,7 +40,7 @@ std::string capture_frames(int frames) {
     std::ifstream in(path, std::ios::binary);
     std::string dump{std::istreambuf_iterator<char>(in), {}};
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(dump.size(), frames * frame_bytes) << result.err;
+    EXPECT_EQ(dump.size(), static_cast<size_t>(frames) * frame_bytes) << result.err;
     return dump;
 }
 
