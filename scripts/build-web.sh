@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm. Installs
-# what is missing first; does nothing more when nothing has changed.
+# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm to host, and
+# intro.html, the same page in one file. Installs what is missing first; does nothing more when
+# nothing has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
