@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package, chroot
 set -euo pipefail
 
 packages_for() {
@@ -11,7 +11,11 @@ packages_for() {
         test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev ffmpeg" ;;
         dos) echo "dosbox xvfb xdotool" ;;
         web) echo "emscripten chromium" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web)" >&2; exit 2 ;;
+        # The Debian package (cpack -G DEB) and the checks of what is installed.
+        package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
+        # A fresh Debian system to try the package in (packaging/fresh_install.sh).
+        chroot) echo "debootstrap" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot)" >&2; exit 2 ;;
     esac
 }
 
