@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -62,12 +63,14 @@ TEST(ScanCodes, KeysSendSet1MakeOnPressAndMakeOr80hOnRelease) {
 }
 
 TEST(ScanCodes, NoTwoKeysShareAMakeCode) {
-    std::map<std::vector<uint8_t>, SDL_Scancode> seen;
+    // Keyed by the bytes as a string: on a map keyed by byte vectors GCC 12 warns falsely in
+    // optimised builds (-Wstringop-overread in the vectors' comparison).
+    std::map<std::string, SDL_Scancode> seen;
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
         auto key = static_cast<SDL_Scancode>(k);
         auto press = bytes_for(key, true);
         if (press.empty() || key == SDL_SCANCODE_NONUSHASH) continue;  // one key, two names
-        auto [at, fresh] = seen.emplace(press, key);
+        auto [at, fresh] = seen.emplace(std::string(press.begin(), press.end()), key);
         EXPECT_TRUE(fresh) << SDL_GetScancodeName(key) << " and "
                            << SDL_GetScancodeName(at->second);
     }
@@ -113,8 +116,8 @@ std::vector<int> runs(const uint32_t* values, int count, int step) {
 // show, in order, as thick as its neighbours or one line more, never blended.
 TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
     std::vector<uint8_t> screen(320 * 200);
-    for (int i = 0; i < 320 * 200; ++i)
-        screen[static_cast<size_t>(i)] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
+    for (size_t i = 0; i < screen.size(); ++i)
+        screen[i] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
     uint32_t palette[256] = {};
     palette[7] = 0x00FFFFFF;
     palette[200] = 0x00AA0000;
