@@ -1,6 +1,7 @@
 // The page around the intro: the clock it runs on, the picture and the text screen, the
 // keyboard, touch and full screen. `intro` also tells what the page shows: `shownFrame` is the
-// number of the frame in the canvas, `firstFrameMs` the page time at which the first frame was
+// number of the frame in the canvas, `retrace` the number of the latest vertical retrace (the
+// canvas may lag behind it), `firstFrameMs` the page time at which the first frame was
 // drawn, `ended` whether the intro has ended.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
@@ -8,7 +9,7 @@ var intro = (function () {
   var textScreen = document.getElementById('text');
   var context = canvas.getContext('2d');
 
-  var page = {shownFrame: 0, firstFrameMs: 0, ended: false, returnCode: -1};
+  var page = {shownFrame: 0, retrace: 0, firstFrameMs: 0, ended: false, returnCode: -1};
 
   // The page's clock stands still while the tab is hidden.
   var hiddenMs = 0;
@@ -36,6 +37,7 @@ var intro = (function () {
     if (!page.firstFrameMs) page.firstFrameMs = performance.now();
   }
   page.present = function (pixels, number) {
+    page.retrace = number;
     afterRetrace(number);
     pendingPixels = pixels;
     pendingFrame = number;

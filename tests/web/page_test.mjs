@@ -92,9 +92,10 @@ test('keys reach port 60h as scan codes of their place on the keyboard, whatever
   await waitForFrame(page, 2);
   const latchAfter = (type, code, key) => page.evaluate(async ([type, code, key]) => {
     dispatchEvent(new KeyboardEvent(type, {code, key}));
-    const frame = intro.shownFrame;
+    // Two retraces of the intro's own after the event: the canvas may show an older frame.
+    const frame = intro.retrace;
     await new Promise((resolve) => {
-      const check = () => (intro.shownFrame >= frame + 2 ? resolve() : requestAnimationFrame(check));
+      const check = () => (intro.retrace >= frame + 2 ? resolve() : requestAnimationFrame(check));
       check();
     });
     return Module._intro_keyboard_latch();
