@@ -111,18 +111,18 @@ class RendererPresenter final : public Presenter {
 
 // Without a GPU, Mesa's llvmpipe draws on as many threads as there are CPUs, and for one
 // textured rectangle a frame they spend more time handing the work around than doing it:
-// at 1920x1080 on 15 CPUs, 15 threads cost 116% of a core, 2 threads 77% and 1 thread 56%,
-// all keeping 70 frames a second (one thread draws a frame in 9 ms of the 14). Unless the
-// user has chosen, llvmpipe gets a thread for each two million pixels of the screen
-// (rounded, at least one). No other driver reads LP_NUM_THREADS, and it is set before any
-// OpenGL is loaded (on Wayland SDL loads it with the window), while the intro runs on one
-// thread.
+// at 1920x1080 on 15 CPUs, 15 threads cost 110% of a core, 2 threads 85% and 1 thread 56%.
+// One thread keeps the window waiting 10 ms a frame, so that with other work on the machine
+// the show misses a retrace now and then; two keep it to 7 ms. Unless the user has chosen,
+// llvmpipe gets a thread for each million pixels of the screen (rounded, at least one). No
+// other driver reads LP_NUM_THREADS, and it is set before any OpenGL is loaded (on Wayland
+// SDL loads it with the window), while the intro runs on one thread.
 void share_software_drawing() {
     if (SDL_getenv("LP_NUM_THREADS")) return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
     int64_t pixels = int64_t{mode.w} * mode.h;
-    int64_t threads = std::clamp<int64_t>((pixels + 1'000'000) / 2'000'000, 1, SDL_GetCPUCount());
+    int64_t threads = std::clamp<int64_t>((pixels + 500'000) / 1'000'000, 1, SDL_GetCPUCount());
     SDL_setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
