@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages_for() {
     case "$1" in
-        build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev" ;;
+        build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev libncurses-dev" ;;
         window) echo "libsdl2-dev libx11-dev" ;;
         test) echo "libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev ffmpeg kitty xterm x11-apps" ;;
         dos) echo "dosbox xvfb xdotool" ;;

@@ -14,6 +14,9 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// How colours reach the terminal: 24-bit colour codes, or entries of the 256-colour palette.
+enum class ColourCodes : uint8_t { rgb, palette_256 };
+
 // Where the picture goes, in character cells, and how many pixels it has.
 struct PictureFit {
     int width = 0;   // pixels across = cells across
@@ -29,7 +32,12 @@ PictureFit fit_picture(int columns, int rows);
 
 // Shrinks (or enlarges) the frame to fit.width x fit.height pixels, row after row. Each pixel
 // takes the brightest source pixel of the area it covers, so a single-pixel star survives any
-// shrink and thin strokes of text stay unbroken.
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels);
+// shrink and thin strokes of text stay unbroken. With the 256-colour palette, each colour becomes
+// the palette's nearest.
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+                 ColourCodes codes = ColourCodes::rgb);
+
+// Palette entry `index` of the frame's DAC as 8-bit colour.
+Rgb dac_colour(const Frame& frame, int index);
 
 }  // namespace host::terminal
