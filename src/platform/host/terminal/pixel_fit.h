@@ -1,11 +1,8 @@
 // The picture in real pixels, for terminals that show graphics: enlarged by whole factors
-// across and down, so that every pixel of the frame becomes a block of the same size, as
-// large as fits in the largest 4:3 area, and there as near 4:3 itself (a pixel 1.2 times as
-// tall as wide) as whole factors allow.
+// across and down, so that every pixel of the frame becomes a block of the same size, as tall
+// as fits in the largest 4:3 area, and as near 4:3 itself (a pixel 1.2 times as tall as wide)
+// as whole factors allow.
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "display.h"
 
@@ -21,8 +18,5 @@ struct PixelFit {
 // Fitted into `width` x `height` pixels, centred. Where even 320 x 200 does not fit, it is
 // 320 x 200 at the top left.
 PixelFit fit_pixels(int width, int height);
-
-// The frame enlarged as `fit` says, as 8-bit R, G, B, row after row.
-void enlarge_frame(const Frame& frame, const PixelFit& fit, std::vector<uint8_t>& rgb);
 
 }  // namespace host::terminal

@@ -124,14 +124,13 @@ void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::
     const int cell_height = terminal_.cell_height;
     const int top = first * cell_height;
     const int height = std::min(fit_.height, (first + count) * cell_height) - top;
-    const int width = fit_.width;
 
     out += "\x1b[";
     append_number(out, (fit_.top + top) / cell_height + 1);
     out += ';';
     append_number(out, fit_.left / terminal_.cell_width + 1);
     out += "H\x1bP0;1;0q\"1;1;";
-    append_number(out, width);
+    append_number(out, fit_.width);
     out += ';';
     append_number(out, height);
     for (size_t r = 0; r < registers_.size(); ++r) {
@@ -145,29 +144,30 @@ void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::
         append_number(out, registers_[r][2]);
     }
 
-    std::vector<uint8_t> band(6 * static_cast<size_t>(width));  // registers, six rows
-    std::vector<uint8_t> bits(static_cast<size_t>(width));
+    // Each band of six rows, worked out at the frame's own width: a column of the frame is
+    // scale_x columns of the picture.
+    uint8_t band[6][frame_width];
+    uint8_t bits[frame_width];
     for (int band_top = 0; band_top < height; band_top += 6) {
         int rows = std::min(6, height - band_top);
         bool used[256] = {};
         for (int y = 0; y < rows; ++y) {
             const uint8_t* source =
                 frame.screen + (top + band_top + y) / fit_.scale_y * frame_width;
-            uint8_t* line = band.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = 0; x < width; ++x) {
-                line[x] = register_of_[source[x / fit_.scale_x]];
-                used[line[x]] = true;
+            for (int x = 0; x < frame_width; ++x) {
+                band[y][x] = register_of_[source[x]];
+                used[band[y][x]] = true;
             }
         }
         bool first_colour = true;
         for (size_t r = 0; r < registers_.size(); ++r) {
             if (!used[r]) continue;
             int last_set = -1;
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < frame_width; ++x) {
                 uint8_t b = 0;
                 for (int y = 0; y < rows; ++y)
-                    b |= static_cast<uint8_t>((band[static_cast<size_t>(y * width + x)] == r) << y);
-                bits[static_cast<size_t>(x)] = b;
+                    b |= static_cast<uint8_t>((band[y][x] == r) << y);
+                bits[x] = b;
                 if (b) last_set = x;
             }
             if (!first_colour) out += '$';
@@ -176,10 +176,9 @@ void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::
             append_number(out, static_cast<int>(r));
             for (int x = 0; x <= last_set;) {
                 int run = 1;
-                while (x + run <= last_set &&
-                       bits[static_cast<size_t>(x + run)] == bits[static_cast<size_t>(x)])
+                while (x + run <= last_set && bits[x + run] == bits[x])
                     ++run;
-                append_run(out, static_cast<char>('?' + bits[static_cast<size_t>(x)]), run);
+                append_run(out, static_cast<char>('?' + bits[x]), run * fit_.scale_x);
                 x += run;
             }
         }
