@@ -16,9 +16,8 @@ ModeSetting mode_setting(const char* value) {
 }
 
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
-                        bool has_24_bit_colour) {
+                        bool knows_cell_size, bool has_24_bit_colour) {
     PictureMode blocks = has_24_bit_colour ? PictureMode::blocks : PictureMode::blocks_256;
-    bool knows_cells = abilities.cell_width > 0 && abilities.cell_height > 0;
     switch (setting) {
         case ModeSetting::kitty:
             return PictureMode::kitty;
@@ -29,8 +28,8 @@ PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
         case ModeSetting::automatic:
             break;
     }
-    if (abilities.kitty && knows_cells) return PictureMode::kitty;
-    if (abilities.sixel && knows_cells) return PictureMode::sixel;
+    if (abilities.kitty && knows_cell_size) return PictureMode::kitty;
+    if (abilities.sixel && knows_cell_size) return PictureMode::sixel;
     return blocks;
 }
 

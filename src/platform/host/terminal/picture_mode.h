@@ -19,10 +19,10 @@ inline bool needs_asking(ModeSetting setting) {
     return setting == ModeSetting::automatic;
 }
 
-// Graphics where the terminal said it shows them and told its cell size; half blocks
-// otherwise, in 24-bit colour only where the terminal says it has it.
+// Graphics where the terminal said it shows them and its cell size in pixels is known; half
+// blocks otherwise, in 24-bit colour only where the terminal says it has it.
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
-                        bool has_24_bit_colour);
+                        bool knows_cell_size, bool has_24_bit_colour);
 
 // COLORTERM says truecolor or 24bit, or the terminal's terminfo entry has the flag RGB.
 bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb);

@@ -59,7 +59,7 @@ void TerminalDisplay::open() {
     if (needs_asking(setting) && isatty(in_fd_)) {
         abilities_ = ask_terminal(in_fd_, out_fd_, question_limit);
     }
-    mode_ = choose_mode(setting, abilities_,
+    mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
                         says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
 
     pending_.assign(frame_bytes, 0);
@@ -106,7 +106,7 @@ void TerminalDisplay::end_suddenly() {
     errno = saved_errno;
 }
 
-// The cell size from the terminal's size in pixels, or from its answers.
+// The cell size from the terminal's size in pixels, or from its answers; 0 when neither says.
 TerminalGeometry TerminalDisplay::geometry() const {
     TerminalSize size = terminal_size(out_fd_);
     TerminalGeometry g{size.columns, size.rows, 0, 0};
@@ -120,10 +120,7 @@ TerminalGeometry TerminalDisplay::geometry() const {
         g.cell_width = abilities_.text_width / size.columns;
         g.cell_height = abilities_.text_height / size.rows;
     }
-    if (g.cell_width <= 0 || g.cell_height <= 0) {
-        g.cell_width = assumed_cell_width;
-        g.cell_height = assumed_cell_height;
-    }
+    if (g.cell_width <= 0 || g.cell_height <= 0) g.cell_width = g.cell_height = 0;
     return g;
 }
 
@@ -163,7 +160,14 @@ void TerminalDisplay::paint_frames() {
             }
         }
         bool refit = take_resize();  // the first time too
-        if (refit) encoder->place(geometry());
+        if (refit) {
+            TerminalGeometry g = geometry();
+            if (g.cell_width == 0) {  // graphics, chosen by the user
+                g.cell_width = assumed_cell_width;
+                g.cell_height = assumed_cell_height;
+            }
+            encoder->place(g);
+        }
         if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
             out.clear();
             encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels}, out);
