@@ -1,0 +1,288 @@
+// The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
+// graphics) and xterm as a VT340 (sixel). The terminal is asked, chooses, and the screen shows
+// the intro's frames exactly, enlarged by whole factors; Esc gives the terminal back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "colour.h"
+#include "desktop.h"
+#include "eventually.h"
+#include "kitty_encoder.h"
+#include "run_program.h"
+#include "sixel_encoder.h"
+#include "test_machine.h"
+
+namespace {
+
+using host::terminal::PixelFit;
+using host::terminal::TerminalGeometry;
+using testing_pc::BackgroundProgram;
+using testing_pc::eventually;
+using testing_pc::Picture;
+using testing_pc::screenshot;
+using testing_pc::xdotool;
+using testing_pc::XServer;
+
+const std::string credit = "Code by Quillbarrow.";
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+enum class Kind { kitty, xterm };
+
+// A terminal on its own X server running the intro through a shell that notes the terminal's
+// size (cells and pixels) and settings before, the settings after, and the exit status.
+class RealTerminal {
+  public:
+    explicit RealTerminal(Kind kind) : kind_(kind), x_(1200, 800) {
+        char pattern[] = "/tmp/intro-graphics-test-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::ofstream script(dir_ + "/run.sh");
+        script << "cd '" << dir_ << "'\n"
+               << "python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"HHHH\", "
+                  "fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > size\n"
+               << "stty -a > before\n"
+               << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL '" << INTRO << "'\n"
+               << "echo $? > status.part\n"
+               << "stty -a > after\n"
+               << "mv status.part status\n"
+               << "exec sleep 600\n";
+        script.close();
+        std::vector<std::string> args;
+        if (kind == Kind::kitty) {
+            // Mesa's software OpenGL, as on a machine without a graphics card.
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            program_ = "/usr/bin/kitty";
+            args = {"--config",    "NONE",
+                    "-o",          "remember_window_size=no",
+                    "-o",          "initial_window_width=1120",
+                    "-o",          "initial_window_height=720",
+                    "-o",          "window_padding_width=0",
+                    "-o",          "font_size=9",
+                    "-o",          "allow_remote_control=yes",
+                    "--listen-on", "unix:" + dir_ + "/kitty",
+                    "sh",          dir_ + "/run.sh"};
+        } else {
+            program_ = "/usr/bin/xterm";
+            // The text area at the window's top left corner: no borders.
+            args = {"-ti",
+                    "vt340",
+                    "-xrm",
+                    "XTerm*decTerminalID: vt340",
+                    "-xrm",
+                    "XTerm*numColorRegisters: 256",
+                    "-xrm",
+                    "XTerm*vt100.borderWidth: 0",
+                    "-b",
+                    "0",
+                    "-fa",
+                    "DejaVu Sans Mono",
+                    "-fs",
+                    "8",
+                    "-geometry",
+                    "150x48+0+0",
+                    "-e",
+                    "sh",
+                    dir_ + "/run.sh"};
+        }
+        terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display());
+    }
+    ~RealTerminal() {
+        terminal_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    const std::string& display() const { return x_.display(); }
+    std::string file(const std::string& name) const { return read_file(dir_ + "/" + name); }
+
+    // The terminal's size as the shell found it: columns, rows and cell size in pixels.
+    std::optional<TerminalGeometry> geometry() const {
+        int rows = 0, columns = 0, width = 0, height = 0;
+        if (std::sscanf(file("size").c_str(), "%d %d %d %d", &rows, &columns, &width, &height) !=
+                4 ||
+            columns == 0 || rows == 0) {
+            return std::nullopt;
+        }
+        return TerminalGeometry{columns, rows, width / columns, height / rows};
+    }
+
+    // Types keys into the focused terminal window, as a keyboard would (XTEST).
+    void type(const std::string& key) const {
+        std::string window =
+            xdotool(display(), {"search", "--class", kind_ == Kind::kitty ? "kitty" : "xterm"});
+        window = window.substr(0, window.find('\n'));
+        xdotool(display(), {"windowfocus", "--sync", window});
+        xdotool(display(), {"key", key});
+    }
+
+    // The text on kitty's screen.
+    std::string kitty_text() const {
+        return testing_pc::run_program(program_,
+                                       {"@", "--to", "unix:" + dir_ + "/kitty", "get-text"})
+            .out;
+    }
+
+  private:
+    Kind kind_;
+    XServer x_;
+    std::string dir_;
+    std::string program_;
+    std::unique_ptr<BackgroundProgram> terminal_;
+};
+
+bool is_red(const uint8_t* p) {
+    return p[0] > 100 && p[1] == 0 && p[2] == 0;
+}
+
+// A colour as sixel's percentages bring it through (terminals round them back to 8 bits in
+// ways of their own, within one step).
+int through_percent(int v) {
+    return ((v * 100 + 127) / 255 * 255 + 50) / 100;
+}
+
+// Which cell rows of the screenshot (counted from the picture's top, so that a sixel picture's
+// rows fall whole into them) hold the frame exactly as `fit` places it (a screen pixel each,
+// the frame enlarged by whole factors) and black around it, over `width` x `height`; in
+// sixel's colours, as far as they go.
+std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
+                             int width, int height, int cell_height, bool percent) {
+    auto strip_of = [&](int y) {  // rounded down, above the picture too
+        int d = y - fit.top;
+        return d >= 0 ? d / cell_height : -((cell_height - 1 - d) / cell_height);
+    };
+    const int first = strip_of(0);
+    std::vector<bool> shown(size_t(strip_of(height - 1) - first + 1), true);
+    for (int y = 0; y < height; ++y) {
+        size_t strip = size_t(strip_of(y) - first);
+        if (!shown[strip]) continue;
+        for (int x = 0; x < width && shown[strip]; ++x) {
+            const uint8_t* p = shot.at(x, y);
+            int fx = x - fit.left, fy = y - fit.top;
+            int want[3] = {0, 0, 0};
+            if (fx >= 0 && fy >= 0 && fx < fit.width && fy < fit.height) {
+                const uint8_t* c = f.dac + 3 * f.screen[fy / fit.scale_y * 320 + fx / fit.scale_x];
+                for (int i = 0; i < 3; ++i) {
+                    want[i] = host::expand_component(c[i]);
+                    if (percent) want[i] = through_percent(want[i]);
+                }
+            }
+            int slack = percent ? 1 : 0;
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(p[i] - want[i]) > slack) shown[strip] = false;
+        }
+    }
+    return shown;
+}
+
+void run_show(Kind kind) {
+    RealTerminal terminal(kind);
+    ASSERT_FALSE(terminal.display().empty()) << "no X server";
+    std::optional<TerminalGeometry> g;
+    ASSERT_TRUE(eventually(60, [&] { return (g = terminal.geometry()).has_value(); }))
+        << "the terminal did not start";
+    ASSERT_GT(g->cell_width, 0) << "the terminal tells no size in pixels";
+
+    // Screenshots while the text crosses the screen.
+    std::vector<Picture> shots;
+    ASSERT_TRUE(eventually(60, [&] {
+        std::optional<Picture> shot = screenshot(terminal.display());
+        if (!shot) return false;
+        int red = 0;
+        for (int y = 0; y < shot->height; y += 2)
+            for (int x = 0; x < shot->width; x += 2)
+                red += is_red(shot->at(x, y));
+        if (red > 200) shots.push_back(std::move(*shot));
+        return shots.size() >= 8;
+    })) << "no picture with the text on the screen";
+
+    // Where the picture must be, and which of the stepped virtual PC's frames each shows.
+    PixelFit fit;
+    if (kind == Kind::kitty) {
+        fit = host::terminal::lay_out_kitty(*g).fit;
+    } else {
+        host::terminal::SixelEncoder encoder({256, 0, 0});
+        encoder.place(*g);
+        fit = encoder.fit();
+        // xterm draws a sixel picture one pixel right of and below its cell's corner (as
+        // measured here, with xterm 379).
+        ++fit.left;
+        ++fit.top;
+    }
+    EXPECT_GE(fit.scale_x, 2);
+    EXPECT_GE(fit.scale_y, 2);
+    // For each screenshot and cell row, the frames it shows.
+    constexpr uint32_t frames = 4000;
+    std::vector<std::vector<std::vector<bool>>> shown(shots.size());
+    {
+        testing_pc::TestMachine machine;
+        machine.display.record = false;
+        machine.display.on_frame = [&](const host::Frame& f) {
+            for (size_t i = 0; i < shots.size(); ++i) {
+                std::vector<bool> rows =
+                    rows_shown(shots[i], f, fit, g->columns * g->cell_width,
+                               g->rows * g->cell_height, g->cell_height, kind == Kind::xterm);
+                shown[i].resize(rows.size(), std::vector<bool>(frames + 1));
+                for (size_t r = 0; r < rows.size(); ++r)
+                    shown[i][r][f.number] = rows[r];
+            }
+        };
+        machine.pc->stop_after(frames);
+        machine.run_intro();
+    }
+    // A screenshot may catch xterm halfway through drawing a frame: each cell row shows one of
+    // a few frames in a row, but for the one being drawn. kitty replaces the whole picture at
+    // once.
+    const uint32_t spread = kind == Kind::kitty ? 1 : 3;
+    const long torn = kind == Kind::kitty ? 0 : 1;
+    int matched = 0;
+    for (const auto& rows : shown) {
+        bool found = false;
+        for (uint32_t k = 1; k + spread <= frames + 1 && !found; ++k) {
+            found = std::count_if(rows.begin(), rows.end(), [&](const std::vector<bool>& row) {
+                        return std::none_of(row.begin() + k, row.begin() + k + spread,
+                                            [](bool b) { return b; });
+                    }) <= torn;
+        }
+        matched += found;
+    }
+    EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
+
+    terminal.type("Escape");
+    ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))
+        << "the show did not end";
+    EXPECT_EQ(terminal.file("status"), "0\n");
+    EXPECT_FALSE(terminal.file("before").empty());
+    EXPECT_EQ(terminal.file("after"), terminal.file("before"));
+    if (kind == Kind::kitty) {
+        std::string text = terminal.kitty_text();
+        EXPECT_NE(text.find(credit), std::string::npos) << text;
+    }
+    // The picture has gone with the alternate screen.
+    std::optional<Picture> after = screenshot(terminal.display());
+    ASSERT_TRUE(after.has_value());
+    int red = 0;
+    for (int y = 0; y < after->height; ++y)
+        for (int x = 0; x < after->width; ++x)
+            red += is_red(after->at(x, y));
+    EXPECT_EQ(red, 0);
+}
+
+TEST(GraphicsTerminal, KittyShowsTheFramesExactly) {
+    run_show(Kind::kitty);
+}
+
+TEST(GraphicsTerminal, XtermAsVt340ShowsTheFramesInSixelExactly) {
+    run_show(Kind::xterm);
+}
+
+}  // namespace
