@@ -8,7 +8,7 @@ packages_for() {
     case "$1" in
         build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev libncurses-dev" ;;
         window) echo "libsdl2-dev libx11-dev" ;;
-        test) echo "libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev ffmpeg kitty libgl1-mesa-dri xterm x11-apps fonts-dejavu-core" ;;
+        test) echo "libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev ffmpeg kitty libgl1-mesa-dri xterm fonts-dejavu-core" ;;
         dos) echo "dosbox xvfb xdotool" ;;
         web) echo "emscripten chromium" ;;
         *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web)" >&2; exit 2 ;;
