@@ -150,41 +150,49 @@ int through_percent(int v) {
     return ((v * 100 + 127) / 255 * 255 + 50) / 100;
 }
 
-// Which cell rows of the screenshot (counted from the picture's top, so that a sixel picture's
-// rows fall whole into them) hold the frame exactly as `fit` places it (a screen pixel each,
-// the frame enlarged by whole factors) and black around it, over `width` x `height`; in
-// sixel's colours, as far as they go.
-std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
-                             int width, int height, int cell_height, bool percent) {
-    auto strip_of = [&](int y) {  // rounded down, above the picture too
-        int d = y - fit.top;
-        return d >= 0 ? d / cell_height : -((cell_height - 1 - d) / cell_height);
-    };
-    const int first = strip_of(0);
-    std::vector<bool> shown(size_t(strip_of(height - 1) - first + 1), true);
+// Whether the screenshot is black outside the picture, as far as `width` x `height`.
+bool black_around(const Picture& shot, const PixelFit& fit, int width, int height) {
     for (int y = 0; y < height; ++y) {
-        size_t strip = size_t(strip_of(y) - first);
-        if (!shown[strip]) continue;
-        for (int x = 0; x < width && shown[strip]; ++x) {
+        for (int x = 0; x < width; ++x) {
+            bool inside = x >= fit.left && y >= fit.top && x < fit.left + fit.width &&
+                          y < fit.top + fit.height;
             const uint8_t* p = shot.at(x, y);
-            int fx = x - fit.left, fy = y - fit.top;
-            int want[3] = {0, 0, 0};
-            if (fx >= 0 && fy >= 0 && fx < fit.width && fy < fit.height) {
-                const uint8_t* c = f.dac + 3 * f.screen[fy / fit.scale_y * 320 + fx / fit.scale_x];
-                for (int i = 0; i < 3; ++i) {
-                    want[i] = host::expand_component(c[i]);
-                    if (percent) want[i] = through_percent(want[i]);
-                }
-            }
-            int slack = percent ? 1 : 0;
-            for (int i = 0; i < 3; ++i)
-                if (std::abs(p[i] - want[i]) > slack) shown[strip] = false;
+            if (!inside && (p[0] || p[1] || p[2])) return false;
+        }
+    }
+    return true;
+}
+
+// Which cell rows of the picture in the screenshot (counted from the picture's top, so that a
+// sixel picture's rows fall whole into them) hold the frame exactly as `fit` places it: a
+// screen pixel each, the frame enlarged by whole factors; in sixel's colours, as far as they
+// go.
+std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
+                             int cell_height, bool percent) {
+    int colour[256][3];
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            colour[i][c] = host::expand_component(f.dac[3 * i + c]);
+            if (percent) colour[i][c] = through_percent(colour[i][c]);
+        }
+    }
+    const int slack = percent ? 1 : 0;
+    std::vector<bool> shown(size_t((fit.height + cell_height - 1) / cell_height), true);
+    for (int y = 0; y < fit.height; ++y) {
+        size_t strip = size_t(y / cell_height);
+        const uint8_t* row = f.screen + y / fit.scale_y * 320;
+        for (int x = 0; x < fit.width && shown[strip]; ++x) {
+            const uint8_t* p = shot.at(fit.left + x, fit.top + y);
+            const int* want = colour[row[x / fit.scale_x]];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - want[c]) > slack) shown[strip] = false;
         }
     }
     return shown;
 }
 
 void run_show(Kind kind) {
+    const auto started = std::chrono::steady_clock::now();
     RealTerminal terminal(kind);
     ASSERT_FALSE(terminal.display().empty()) << "no X server";
     std::optional<TerminalGeometry> g;
@@ -220,8 +228,12 @@ void run_show(Kind kind) {
     }
     EXPECT_GE(fit.scale_x, 2);
     EXPECT_GE(fit.scale_y, 2);
-    // For each screenshot and cell row, the frames it shows.
-    constexpr uint32_t frames = 4000;
+    // For each screenshot and cell row, the frames it shows, of those that can have been shown
+    // by now.
+    const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
+    const auto frames = uint32_t(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * 71 +
+        70);
     std::vector<std::vector<std::vector<bool>>> shown(shots.size());
     {
         testing_pc::TestMachine machine;
@@ -229,8 +241,7 @@ void run_show(Kind kind) {
         machine.display.on_frame = [&](const host::Frame& f) {
             for (size_t i = 0; i < shots.size(); ++i) {
                 std::vector<bool> rows =
-                    rows_shown(shots[i], f, fit, g->columns * g->cell_width,
-                               g->rows * g->cell_height, g->cell_height, kind == Kind::xterm);
+                    rows_shown(shots[i], f, fit, g->cell_height, kind == Kind::xterm);
                 shown[i].resize(rows.size(), std::vector<bool>(frames + 1));
                 for (size_t r = 0; r < rows.size(); ++r)
                     shown[i][r][f.number] = rows[r];
@@ -245,7 +256,8 @@ void run_show(Kind kind) {
     const uint32_t spread = kind == Kind::kitty ? 1 : 3;
     const long torn = kind == Kind::kitty ? 0 : 1;
     int matched = 0;
-    for (const auto& rows : shown) {
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const auto& rows = shown[i];
         bool found = false;
         for (uint32_t k = 1; k + spread <= frames + 1 && !found; ++k) {
             found = std::count_if(rows.begin(), rows.end(), [&](const std::vector<bool>& row) {
@@ -253,7 +265,7 @@ void run_show(Kind kind) {
                                             [](bool b) { return b; });
                     }) <= torn;
         }
-        matched += found;
+        matched += found && black_around(shots[i], fit, width, height);
     }
     EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
 
