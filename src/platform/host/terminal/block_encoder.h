@@ -1,6 +1,8 @@
 // Half blocks: two pixels to a character cell, in 24-bit or 256 colours.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "cell_painter.h"
@@ -19,6 +21,9 @@ class BlockEncoder final : public PictureEncoder {
     PictureFit fit_;
     CellPainter cells_;
     std::vector<Rgb> pixels_;
+    // In 256 colours: the palette's colour for each DAC entry, for the DAC as it last was.
+    std::array<Rgb, 256> shown_{};
+    std::vector<uint8_t> shown_for_;
 };
 
 }  // namespace host::terminal

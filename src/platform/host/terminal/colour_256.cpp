@@ -6,6 +6,13 @@ namespace {
 
 constexpr uint8_t cube_level[6] = {0, 95, 135, 175, 215, 255};
 
+// The entry that is exactly `v` on the cube's axis, or -1.
+int cube_step(uint8_t v) {
+    for (int i = 0; i < 6; ++i)
+        if (cube_level[i] == v) return i;
+    return -1;
+}
+
 }  // namespace
 
 uint32_t luma_distance(const Rgb& a, const Rgb& b) {
@@ -26,6 +33,12 @@ Rgb colour_of_256(uint8_t index) {
 }
 
 uint8_t nearest_256(const Rgb& c) {
+    // Colours of the palette itself, as the half blocks in 256 colours hold, at once.
+    int r = cube_step(c.r), g = cube_step(c.g), b = cube_step(c.b);
+    if (r >= 0 && g >= 0 && b >= 0) return static_cast<uint8_t>(16 + 36 * r + 6 * g + b);
+    if (c.r == c.g && c.g == c.b && c.r >= 8 && c.r <= 238 && (c.r - 8) % 10 == 0) {
+        return static_cast<uint8_t>(232 + (c.r - 8) / 10);
+    }
     uint8_t best = 16;
     uint32_t best_distance = luma_distance(c, colour_of_256(best));
     for (int i = 17; i < 256; ++i) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "colour.h"
-#include "colour_256.h"
 
 namespace host::terminal {
 
@@ -43,7 +42,7 @@ Rgb dac_colour(const Frame& frame, int index) {
 }
 
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 ColourCodes codes) {
+                 const std::array<Rgb, 256>* shown) {
     pixels.resize(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
     if (pixels.empty()) return;
 
@@ -53,7 +52,7 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
     for (int i = 0; i < 256; ++i) {
         colour[i] = dac_colour(frame, i);
         luma[i] = 2126u * colour[i].r + 7152u * colour[i].g + 722u * colour[i].b;
-        if (codes == ColourCodes::palette_256) colour[i] = colour_of_256(nearest_256(colour[i]));
+        if (shown) colour[i] = (*shown)[static_cast<size_t>(i)];
     }
 
     std::vector<Span> columns(static_cast<size_t>(fit.width));

@@ -2,6 +2,7 @@
 // above the other, so a cell (about twice as tall as it is wide) holds two square pixels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,10 +33,10 @@ PictureFit fit_picture(int columns, int rows);
 
 // Shrinks (or enlarges) the frame to fit.width x fit.height pixels, row after row. Each pixel
 // takes the brightest source pixel of the area it covers, so a single-pixel star survives any
-// shrink and thin strokes of text stay unbroken. With the 256-colour palette, each colour becomes
-// the palette's nearest.
+// shrink and thin strokes of text stay unbroken. With `shown`, each palette entry is shown in
+// the colour it gives (chosen by brightness all the same).
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 ColourCodes codes = ColourCodes::rgb);
+                 const std::array<Rgb, 256>* shown = nullptr);
 
 // Palette entry `index` of the frame's DAC as 8-bit colour.
 Rgb dac_colour(const Frame& frame, int index);
