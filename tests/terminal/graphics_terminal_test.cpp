@@ -250,21 +250,22 @@ void run_show(Kind kind) {
         machine.pc->stop_after(frames);
         machine.run_intro();
     }
-    // A screenshot may catch xterm halfway through drawing a frame: each cell row shows one of
-    // a few frames in a row, but for the one being drawn. kitty replaces the whole picture at
-    // once.
-    const uint32_t spread = kind == Kind::kitty ? 1 : 3;
-    const long torn = kind == Kind::kitty ? 0 : 1;
+    // A screenshot may catch xterm halfway through drawing a frame over an earlier one: the
+    // cell rows above the one being drawn show the one frame, those below it the other. kitty
+    // replaces the whole picture at once.
+    auto all_of_rows = [&](const std::vector<std::vector<bool>>& rows, size_t first, size_t end) {
+        std::vector<bool> frames_shown(frames + 1, true);
+        for (size_t r = first; r < end; ++r)
+            for (size_t k = 0; k <= frames; ++k)
+                frames_shown[k] = frames_shown[k] && rows[r][k];
+        return std::find(frames_shown.begin() + 1, frames_shown.end(), true) != frames_shown.end();
+    };
     int matched = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
         const auto& rows = shown[i];
-        bool found = false;
-        for (uint32_t k = 1; k + spread <= frames + 1 && !found; ++k) {
-            found = std::count_if(rows.begin(), rows.end(), [&](const std::vector<bool>& row) {
-                        return std::none_of(row.begin() + k, row.begin() + k + spread,
-                                            [](bool b) { return b; });
-                    }) <= torn;
-        }
+        bool found = all_of_rows(rows, 0, rows.size());
+        for (size_t torn = 0; kind == Kind::xterm && torn < rows.size() && !found; ++torn)
+            found = all_of_rows(rows, 0, torn) && all_of_rows(rows, torn + 1, rows.size());
         matched += found && black_around(shots[i], fit, width, height);
     }
     EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
