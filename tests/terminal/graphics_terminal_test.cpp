@@ -209,7 +209,11 @@ void run_show(Kind kind) {
         for (int y = 0; y < shot->height; y += 2)
             for (int x = 0; x < shot->width; x += 2)
                 red += is_red(shot->at(x, y));
-        if (red > 200) shots.push_back(std::move(*shot));
+        if (red > 200) {
+            shots.push_back(std::move(*shot));
+            // Spread over a few seconds, past the first pictures the terminal draws.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
         return shots.size() >= 8;
     })) << "no picture with the text on the screen";
 
@@ -234,22 +238,32 @@ void run_show(Kind kind) {
     const auto frames = uint32_t(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * 71 +
         70);
-    std::vector<std::vector<std::vector<bool>>> shown(shots.size());
-    {
+    // The intro runs from its start in a process of its own: one byte for each screenshot,
+    // cell row and frame.
+    const size_t strips = size_t((fit.height + g->cell_height - 1) / g->cell_height);
+    std::vector<uint8_t> bytes = testing_pc::in_fresh_process([&] {
+        std::vector<uint8_t> out(shots.size() * strips * (frames + 1));
         testing_pc::TestMachine machine;
         machine.display.record = false;
         machine.display.on_frame = [&](const host::Frame& f) {
             for (size_t i = 0; i < shots.size(); ++i) {
                 std::vector<bool> rows =
                     rows_shown(shots[i], f, fit, g->cell_height, kind == Kind::xterm);
-                shown[i].resize(rows.size(), std::vector<bool>(frames + 1));
-                for (size_t r = 0; r < rows.size(); ++r)
-                    shown[i][r][f.number] = rows[r];
+                for (size_t r = 0; r < strips; ++r)
+                    out[(i * strips + r) * (frames + 1) + f.number] = rows[r];
             }
         };
         machine.pc->stop_after(frames);
         machine.run_intro();
-    }
+        return out;
+    });
+    ASSERT_EQ(bytes.size(), shots.size() * strips * (frames + 1));
+    std::vector<std::vector<std::vector<bool>>> shown(
+        shots.size(), std::vector<std::vector<bool>>(strips, std::vector<bool>(frames + 1)));
+    for (size_t i = 0; i < shots.size(); ++i)
+        for (size_t r = 0; r < strips; ++r)
+            for (size_t k = 0; k <= frames; ++k)
+                shown[i][r][k] = bytes[(i * strips + r) * (frames + 1) + k] != 0;
     // A screenshot may catch xterm halfway through drawing a frame over an earlier one: the
     // cell rows above the one being drawn show the one frame, those below it the other. kitty
     // replaces the whole picture at once.
