@@ -47,7 +47,7 @@ ScreenPixel expected_colour(const Frame& f, int index) {
 }
 // A colour as it comes through sixel's percentages.
 ScreenPixel through_percent(ScreenPixel p) {
-    auto f = [](uint8_t v) { return uint8_t(((v * 100 + 127) / 255 * 255 + 50) / 100); };
+    auto f = [](uint8_t v) { return uint8_t(testing_pc::through_sixel_percent(v)); };
     return {f(p.r), f(p.g), f(p.b)};
 }
 

@@ -18,6 +18,7 @@
 #include "kitty_encoder.h"
 #include "run_program.h"
 #include "sixel_encoder.h"
+#include "terminal_screen.h"
 #include "test_machine.h"
 
 namespace {
@@ -144,12 +145,6 @@ bool is_red(const uint8_t* p) {
     return p[0] > 100 && p[1] == 0 && p[2] == 0;
 }
 
-// A colour as sixel's percentages bring it through (terminals round them back to 8 bits in
-// ways of their own, within one step).
-int through_percent(int v) {
-    return ((v * 100 + 127) / 255 * 255 + 50) / 100;
-}
-
 // Whether the screenshot is black outside the picture, as far as `width` x `height`.
 bool black_around(const Picture& shot, const PixelFit& fit, int width, int height) {
     for (int y = 0; y < height; ++y) {
@@ -173,7 +168,7 @@ std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const Pi
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
             colour[i][c] = host::expand_component(f.dac[3 * i + c]);
-            if (percent) colour[i][c] = through_percent(colour[i][c]);
+            if (percent) colour[i][c] = testing_pc::through_sixel_percent(colour[i][c]);
         }
     }
     const int slack = percent ? 1 : 0;

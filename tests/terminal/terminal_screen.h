@@ -10,6 +10,12 @@
 
 namespace testing_pc {
 
+// An 8-bit colour component as sixel's percentages bring it through, read back the nearest
+// (terminals round in ways of their own, within one step).
+inline int through_sixel_percent(int v) {
+    return ((v * 100 + 127) / 255 * 255 + 50) / 100;
+}
+
 struct ScreenPixel {
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const ScreenPixel&) const = default;
