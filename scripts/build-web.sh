@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm. Installs
-# what is missing first; does nothing more when nothing has changed.
+# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm to host, and
+# intro.html, the same page in one file. Installs what is missing first; does nothing more when
+# nothing has changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +14,7 @@ mkdir -p "$out"
 # One build at a time: the plain and the sanitizer test runs both build the page.
 exec 9>"$out/.lock"
 flock 9
-if [ ! -f "$out/cmake/CMakeCache.txt" ]; then
-    emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DINTRO_WEB_OUTPUT="$out" \
-        >/dev/null
-fi
+# INTRO_WERROR=ON in the environment makes warnings errors, as the tests do.
+emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DINTRO_WEB_OUTPUT="$out" \
+    -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null
 cmake --build "$out/cmake" -j "$(nproc)"

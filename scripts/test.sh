@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a plain build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Installs what is missing first.
+# Builds everything and runs every test: a plain build, one with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and one with clang; warnings are errors in all three. Installs
+# what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build window test dos web
+scripts/setup.sh build window test dos web package
 jobs=$(nproc)
 
-for variant in plain sanitize; do
-    dir=build
-    flags=(-DINTRO_TESTS=ON -DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF)
-    if [ "$variant" = sanitize ]; then
-        dir=build-sanitize
-        flags=(-DINTRO_TESTS=ON -DINTRO_BENCHMARKS=OFF -DINTRO_SANITIZE=ON)
-    fi
+for variant in plain sanitize clang; do
+    tests=()
+    case $variant in
+        plain) dir=build flags=(-DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF) ;;
+        sanitize) dir=build-sanitize flags=(-DINTRO_BENCHMARKS=OFF -DINTRO_SANITIZE=ON) ;;
+        # clang builds everything, INTRO.COM too, and runs every test but the host programs'
+        # real-time ones, which the two builds above have run; so the DOS tests hold clang's
+        # INTRO.COM against clang's virtual PC.
+        clang) dir=build-clang flags=(-DCMAKE_CXX_COMPILER=clang++ -DINTRO_BENCHMARKS=ON
+                                      -DINTRO_SANITIZE=OFF)
+               tests=(-LE realtime) ;;
+    esac
     echo "== $variant build ($dir)"
-    cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+    cmake -S . -B "$dir" -DINTRO_TESTS=ON -DINTRO_WERROR=ON "${flags[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs"
     echo "== $variant tests"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${tests[@]}"
 done

@@ -1,14 +1,15 @@
 // The page around the intro: the clock it runs on, the picture and the text screen, the
-// keyboard and full screen. `intro` also tells what the page shows: `shownFrame` is the number
-// of the frame in the canvas, `firstFrameMs` the page time at which the first frame was drawn,
-// `ended` whether the intro has ended.
+// keyboard, touch and full screen. `intro` also tells what the page shows: `shownFrame` is the
+// number of the frame in the canvas, `retrace` the number of the latest vertical retrace (the
+// canvas may lag behind it), `firstFrameMs` the page time at which the first frame was
+// drawn, `ended` whether the intro has ended.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
   var canvas = document.getElementById('picture');
   var textScreen = document.getElementById('text');
   var context = canvas.getContext('2d');
 
-  var page = {shownFrame: 0, firstFrameMs: 0, ended: false, returnCode: -1};
+  var page = {shownFrame: 0, retrace: 0, firstFrameMs: 0, ended: false, returnCode: -1};
 
   // The page's clock stands still while the tab is hidden.
   var hiddenMs = 0;
@@ -36,6 +37,8 @@ var intro = (function () {
     if (!page.firstFrameMs) page.firstFrameMs = performance.now();
   }
   page.present = function (pixels, number) {
+    page.retrace = number;
+    afterRetrace(number);
     pendingPixels = pixels;
     pendingFrame = number;
     if (!drawRequested) {
@@ -119,6 +122,56 @@ var intro = (function () {
     post((code & 0x7F) | (released ? 0x80 : 0));
   }
 
+  // A key pressed for a moment, as Esc for a tap, is let go only once a retrace has latched it
+  // in port 60h, for the intro reads that port once a frame; let go at once, its release would
+  // be latched with it and the intro would see only that.
+  var heldKey = 0, heldSince = 0, lastRetrace = 0;
+  function tapKey(code) {
+    if (heldKey) return;
+    post(code);
+    heldKey = code;
+    heldSince = lastRetrace;
+  }
+  function afterRetrace(number) {
+    lastRetrace = number;
+    if (heldKey && lastRetrace > heldSince) {
+      post(heldKey | 0x80);
+      heldKey = 0;
+    }
+  }
+
+  // Touch screens have no Esc key: a tap on the picture is Esc. A long press toggles full
+  // screen, so that a single tap keeps its one meaning; the mouse keeps its double click.
+  var tapSlopPx = 10, longPressMs = 500;
+  var touch = null;  // the finger on the picture: its pointer, where and when it came down
+  var lastPointerType = 'mouse';
+  screenArea.addEventListener('pointerdown', function (event) {
+    lastPointerType = event.pointerType;
+    if (event.pointerType === 'mouse') return;
+    // A second finger makes it no tap.
+    touch = event.isPrimary
+        ? {id: event.pointerId, x: event.clientX, y: event.clientY, time: event.timeStamp}
+        : null;
+  });
+  screenArea.addEventListener('pointercancel', function () { touch = null; });
+  screenArea.addEventListener('pointerup', function (event) {
+    if (!touch || event.pointerId !== touch.id) return;
+    var moved = Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > tapSlopPx;
+    var longPress = event.timeStamp - touch.time >= longPressMs;
+    touch = null;
+    if (moved) return;
+    // A browser lets a page enter full screen when a finger lifts, not when it comes down.
+    if (longPress) {
+      toggleFullScreen();
+    } else {
+      tapKey(0x01);
+    }
+  });
+  // The browser's own doings on a long press: its menu, picking text.
+  screenArea.addEventListener('contextmenu', function (event) {
+    if (lastPointerType !== 'mouse') event.preventDefault();
+  });
+
   // Full screen by a double click or the F key, and out the same way. A browser leaves full
   // screen on Esc by itself and keeps that key from the page, so leaving otherwise than
   // through the page counts as Esc pressed.
@@ -138,7 +191,9 @@ var intro = (function () {
     if (!leavingByPage) post(0x01);
     leavingByPage = false;
   });
-  screenArea.addEventListener('dblclick', toggleFullScreen);
+  screenArea.addEventListener('dblclick', function () {
+    if (lastPointerType === 'mouse') toggleFullScreen();
+  });
   addEventListener('keydown', function (event) {
     if (event.code === 'KeyF' && !event.repeat && !event.ctrlKey && !event.altKey &&
         !event.metaKey) {

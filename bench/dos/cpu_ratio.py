@@ -55,8 +55,7 @@ def host_cpu(program, seconds):
         time.sleep(seconds)
         t1, cpu1 = time.monotonic(), dosbox_harness.cpu_seconds(intro.pid)
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, capture_output=True)
-        subprocess.run(["xdotool", "key", "--window", window, "Escape"], env=env,
-                       capture_output=True)
+        dosbox_harness.press_key(env, window, "Escape")
         try:
             output, _ = intro.communicate(timeout=5)
         except subprocess.TimeoutExpired:

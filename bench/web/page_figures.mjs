@@ -1,39 +1,69 @@
-// Figures of the web page: its size, the time from navigation to the first frame on loopback,
-// and the frame rate it keeps. Prints them and asserts nothing.
+// Figures of the web page: what a static server sends, as is and compressed; the time from
+// navigation to the first frame, served and from the file system, with the CPU as it is and
+// slowed four times; and the frame rate it keeps. Prints them and asserts nothing.
 // Usage: node page_figures.mjs PAGE_DIR
-import {stat} from 'node:fs/promises';
+import {readFile} from 'node:fs/promises';
 import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {constants, brotliCompressSync, gzipSync} from 'node:zlib';
 
 import {launchBrowser, serve, waitForFrame} from '../../tests/web/harness.mjs';
 
 const pageDir = path.resolve(process.argv[2] ?? 'build-web');
 const loads = 10;
 
-let total = 0;
+// Sizes as a server sends them with files compressed beforehand at the highest levels.
+const sizes = async (name) => {
+  const bytes = await readFile(path.join(pageDir, name));
+  const brotli = brotliCompressSync(bytes, {
+    params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
+             [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
+  });
+  return [bytes.length, gzipSync(bytes, {level: 9}).length, brotli.length];
+};
+const row = (label, [plain, gzip, brotli]) =>
+  console.log(`${label.padEnd(14)} ${[plain, gzip, brotli].map((n) => String(n).padStart(8)).join('')}`);
+console.log(`${'bytes sent'.padEnd(14)} ${['as is', 'gzip -9', 'br -q11'].map((s) => s.padStart(8)).join('')}`);
+const total = [0, 0, 0];
 for (const name of ['index.html', 'intro.js', 'intro.wasm']) {
-  const {size} = await stat(path.join(pageDir, name));
-  total += size;
-  console.log(`${name.padEnd(11)} ${String(size).padStart(7)} bytes`);
+  const figures = await sizes(name);
+  figures.forEach((n, i) => (total[i] += n));
+  row(name, figures);
 }
-console.log(`${'total'.padEnd(11)} ${String(total).padStart(7)} bytes (${(total / 1024).toFixed(1)} KiB)`);
+row('the three', total);
+row('intro.html', await sizes('intro.html'));
 
 const {server, url} = await serve(pageDir);
 const browser = await launchBrowser();
 try {
   // A new browser context each time, so nothing comes from a cache.
-  const firstFrames = [];
-  for (let i = 0; i < loads; ++i) {
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(url);
-    await waitForFrame(page, 1);
-    firstFrames.push(await page.evaluate(() => intro.firstFrameMs));
-    await context.close();
-  }
-  firstFrames.sort((a, b) => a - b);
+  const firstFrame = async (address, cpuSlowdown) => {
+    const times = [];
+    for (let i = 0; i < loads; ++i) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpuSlowdown});
+      await page.goto(address);
+      await waitForFrame(page, 1, 30000);
+      times.push(await page.evaluate(() => intro.firstFrameMs));
+      await context.close();
+    }
+    times.sort((a, b) => a - b);
+    return times;
+  };
   const ms = (v) => `${v.toFixed(1)} ms`;
-  console.log(`navigation to first frame over ${loads} loads: median ${ms(firstFrames[loads >> 1])}, ` +
-              `fastest ${ms(firstFrames[0])}, slowest ${ms(firstFrames[loads - 1])}`);
+  console.log(`navigation to first frame over ${loads} loads: median, fastest, slowest`);
+  const pages = [['the three files, served', url], ['intro.html, served', `${url}intro.html`],
+                 ['intro.html, file://', pathToFileURL(path.join(pageDir, 'intro.html')).href]];
+  for (const cpuSlowdown of [1, 4]) {
+    for (const [label, address] of pages) {
+      const times = await firstFrame(address, cpuSlowdown);
+      const cpu = cpuSlowdown === 1 ? 'CPU as is' : `CPU / ${cpuSlowdown}`;
+      console.log(`  ${label.padEnd(24)} ${cpu.padEnd(10)} ${ms(times[loads >> 1]).padStart(9)}` +
+                  `${ms(times[0]).padStart(10)}${ms(times[loads - 1]).padStart(10)}`);
+    }
+  }
 
   const page = await browser.newPage();
   await page.goto(url);

@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
                  "(intro and virtual PC %.1f, events %.1f)\n",
                  us(other, n), us(other > t.events_ns ? other - t.events_ns : 0, n),
                  us(t.events_ns, n));
+    std::fprintf(report, "sent per frame        %.1f rectangles, %.0f pixels\n",
+                 n ? double(t.rectangles) / double(n) : 0, n ? double(t.pixels) / double(n) : 0);
     if (launched_ns) {
         std::fprintf(report, "start to first frame  %.1f ms\n",
                      double(screen.first_frame_realtime_ns - launched_ns) / 1e6);

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The intro program's speed under Xvfb, where there is no GPU and SDL draws in software.
-# Prints: the CPU use of build/intro over 20 s of show, full screen on a 640x480 and on a
-# 1280x960 display; the frame pacing over 60 s; the cost of each frame by step; the time from
-# start to the first frame on screen. Takes about two and a half minutes.
+# The intro program's speed on the desktop. There is no GPU here: SDL's renderer draws with
+# Mesa's software OpenGL (llvmpipe), so the renderer's figures are those of a CPU doing a GPU's
+# work.
+# Prints:
+#   - the CPU use of build/intro and of the display server side by side, over 10 s of show full
+#     screen at 640x480 and at 1920x1080, for each way of drawing (INTRO_WINDOW_PATH): on Xvfb
+#     with openbox, and on Weston (its X11 back end, on an Xvfb of its own) through Wayland;
+#   - the frame pacing over 30 s, and the cost of each step of a frame, at 640x480 and
+#     1920x1080 (build/intro-window-bench);
+#   - the time from start to the first frame on screen.
+# Takes about six minutes.
 # Usage: bench/window/window_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,62 +18,114 @@ cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target intro intro-window-bench >/dev/null
 
 work=$(mktemp -d)
-xvfb_pid=""
-stop_xvfb() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-    xvfb_pid=""
+pids=()
+stop_desktop() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    pids=()
 }
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+trap 'stop_desktop; rm -rf "$work"' EXIT
 
-# An X server of its own on a free display number, DISPLAY set to it.
+# An X server of its own on a free display number, DISPLAY set to it; with openbox, unless
+# told "bare".
 start_xvfb() {
-    stop_xvfb
+    stop_desktop
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    pids+=($!)
+    server_pid=$!
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY
+    if [ "${3:-}" != bare ]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        pids+=($!)
+        for _ in $(seq 200); do
+            wmctrl -m >/dev/null 2>&1 && break
+            sleep 0.05
+        done
+    fi
+}
+
+# Weston with its X11 back end, its output the whole of an Xvfb of its own; WAYLAND_DISPLAY
+# set to it and DISPLAY removed, as on a Wayland-only session.
+start_weston() {
+    start_xvfb "$1" "$2" bare
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    local socket="intro-bench-$$"
+    weston --backend=x11-backend.so --socket="$socket" --width="$1" --height="$2" \
+        --idle-time=0 >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    xvfb_pid=$server_pid
+    server_pid=$!
+    for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.05; done
+    sleep 1  # its shell and panel start
+    export WAYLAND_DISPLAY="$socket"
+    weston_display=$DISPLAY
+    unset DISPLAY
 }
 
 cpu_ticks() {  # user + system time of process $1, in clock ticks
     sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'
 }
 
-# CPU use of build/intro while the show runs: 20 s, after 2 s to settle.
-intro_cpu() {
-    start_xvfb "$1" "$2"
-    "$build/intro" >"$work/out" 2>"$work/err" &
-    local pid=$! hz
-    hz=$(getconf CLK_TCK)
+hz=$(getconf CLK_TCK)
+percent() { awk -v t="$1" -v hz="$hz" 'BEGIN { printf "%.1f%%", 100 * t / hz / 10 }'; }
+
+# One row of the table: the show full screen for 10 s, after 2 s to settle, with the CPU of
+# build/intro and of the display server (and, under Weston, of the Xvfb beneath it).
+measure() {  # PATH WIDTH HEIGHT SERVER
+    if [ "$4" = weston ]; then start_weston "$2" "$3"; else start_xvfb "$2" "$3"; fi
+    INTRO_WINDOW_PATH="$1" "$build/intro" >"$work/out" 2>"$work/err" &
+    local pid=$!
     sleep 2
-    local before after
-    before=$(cpu_ticks "$pid")
-    sleep 20
-    after=$(cpu_ticks "$pid")
+    local i0 s0 x0=0 i1 s1 x1=0
+    i0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server_pid")
+    [ "$4" = weston ] && x0=$(cpu_ticks "$xvfb_pid")
+    sleep 10
+    i1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server_pid")
+    [ "$4" = weston ] && x1=$(cpu_ticks "$xvfb_pid")
     kill -TERM "$pid"
     local code=0
     wait "$pid" || code=$?
-    awk -v t=$((after - before)) -v hz="$hz" -v w="$1" -v h="$2" -v c="$code" \
-        'BEGIN { printf "intro, full screen %sx%s: %.2f%% of one core over 20 s (exit code %s after SIGTERM)\n", w, h, 100 * t / hz / 20, c }'
+    local beneath="-"
+    [ "$4" = weston ] && beneath=$(percent $((x1 - x0)))
+    printf "| %-8s | %-22s | %5s | %14s | %19s | %12s | %4s |\n" "$1" "$4 $2x$3" \
+        "$(percent $((i1 - i0)))" "$(percent $((s1 - s0)))" "$beneath" \
+        "$(percent $((i1 - i0 + s1 - s0 + x1 - x0)))" "$code"
+    [ -s "$work/err" ] && sed 's/^/    stderr: /' "$work/err"
+    stop_desktop
 }
 
-echo "== CPU use of build/intro (limit at 640x480: 3%)"
-intro_cpu 640 480
-intro_cpu 1280 960
+echo "== CPU of one core over 10 s of show, full screen; no GPU: the renderer runs on llvmpipe"
+echo "| path     | desktop, screen        | intro | display server | Xvfb beneath Weston | all together | exit |"
+echo "| -------- | ---------------------- | ----- | -------------- | ------------------- | ------------ | ---- |"
+for size in "640 480" "1920 1080"; do
+    for path in surface renderer; do measure "$path" $size xvfb+openbox; done
+done
+for size in "640 480" "1920 1080"; do measure renderer $size weston; done
+
+for size in "640 480" "1920 1080"; do
+    for path in surface renderer; do
+        echo
+        echo "== 30 s of show at ${size/ /x} on Xvfb with openbox, $path: pacing and the cost of a frame"
+        start_xvfb $size
+        INTRO_WINDOW_PATH=$path "$build/intro-window-bench" 30
+        stop_desktop
+    done
+done
 
 echo
-echo "== 60 s of show at 640x480: pacing and the cost of a frame"
+echo "== start to first frame on screen, 640x480 on Xvfb with openbox (limit 150 ms), five starts"
 start_xvfb 640 480
-"$build/intro-window-bench" 60
-
-echo
-echo "== 10 s of show at 1280x960: where the time goes"
-start_xvfb 1280 960
-"$build/intro-window-bench" 10
-
-echo
-echo "== start to first frame on screen, 640x480 (limit 150 ms), five starts"
-start_xvfb 640 480
-for _ in 1 2 3 4 5; do
-    "$build/intro-window-bench" 0.2 "$(date +%s%N)" | sed -n 's/^start to first frame *//p'
+for path in surface renderer; do
+    printf "%-9s" "$path"
+    for _ in 1 2 3 4 5; do
+        INTRO_WINDOW_PATH=$path "$build/intro-window-bench" 0.2 "$(date +%s%N)" |
+            sed -n 's/^start to first frame *//p' | tr '\n' ' '
+    done
+    echo
 done

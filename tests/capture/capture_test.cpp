@@ -52,6 +52,26 @@ TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {
     }
 }
 
+TEST_F(Capture, HelpAndVersionGoToStdoutWithExitCode0) {
+    const std::string version = "intro-capture " INTRO_VERSION "\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--help"}, "usage: intro-capture [options]\n"},
+        {{"-h"}, "usage: intro-capture [options]\n"},
+        {{"--frames", "5", "--help"}, "usage: intro-capture [options]\n"},
+        {{"--version"}, version},
+        {{"--png", path("never"), "--version"}, version},
+    };
+    for (const auto& [args, first_line] : cases) {
+        auto r = capture(args);
+        EXPECT_EQ(r.exit_code, 0) << args.back();
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), first_line) << args.back();
+        EXPECT_EQ(r.err, "") << args.back();
+    }
+    EXPECT_EQ(capture({"--version"}).out, version);
+    EXPECT_NE(capture({"--help"}).out.find("  --version "), std::string::npos);
+    EXPECT_FALSE(fs::exists(path("never")));
+}
+
 TEST_F(Capture, SaysSoWhenTheIntroIsStillRunningAfterTheLastFrame) {
     auto r = capture({"--frames", "50", "--dump", path("d")});
     EXPECT_EQ(r.exit_code, 0);

@@ -128,7 +128,7 @@ TEST(Intro, EndsAtTheFirstFrameWhoseLastLatchedByteIsEsc) {
                                         static_cast<uint8_t>(frames >> 8)};
         });
         ASSERT_EQ(bytes.size(), 2u);
-        uint32_t frames = bytes[0] | bytes[1] << 8;
+        uint32_t frames = bytes[0] | uint32_t{bytes[1]} << 8;
         EXPECT_EQ(frames, expected ? expected + 64 : 0) << "script " << script;
     }
 }

@@ -48,15 +48,17 @@ TEST(VideoMode, Mode13hClearsVideoMemoryAndLoadsTheDefaultPalette) {
     EXPECT_EQ(vram[65535], 0);
     EXPECT_EQ(m.display.opened, 1);
 
-    std::ifstream fixture(INTRO_FIXTURES "/vga-mode13h-default-palette.txt");
-    if (!fixture) GTEST_SKIP() << "no fixture at " INTRO_FIXTURES;
+    // The DAC as DOSBox 0.74's VGA loads it for mode 13h, read back through the ports.
+    const char* path = INTRO_TEST_DATA "/vga-mode13h-default-palette.txt";
+    std::ifstream fixture(path);
+    ASSERT_TRUE(fixture) << "cannot read " << path;
     std::string line;
     int registers = 0;
     while (std::getline(fixture, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         int index, r, g, b;
-        fields >> index >> r >> g >> b;
+        ASSERT_TRUE(fields >> index >> r >> g >> b && index >= 0 && index < 256) << line;
         const uint8_t* dac = m.pc->dac().registers_rgb();
         EXPECT_EQ(dac[index * 3], r) << index;
         EXPECT_EQ(dac[index * 3 + 1], g) << index;

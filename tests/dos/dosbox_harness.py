@@ -120,6 +120,14 @@ def _xdotool(env, *args):
     return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True)
 
 
+def press_key(env, window, key):
+    """Presses KEY (an X key name) in WINDOW and holds it for KEY_HOLD seconds: a tap that is let
+    go within one frame (14 ms) may go unseen, on a PC as in the intro."""
+    _xdotool(env, "keydown", "--window", window, key)
+    time.sleep(KEY_HOLD)
+    _xdotool(env, "keyup", "--window", window, key)
+
+
 def _find_window(env, dosbox, log):
     deadline = time.monotonic() + WINDOW_TIMEOUT
     while time.monotonic() < deadline:
@@ -211,10 +219,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before)
                 shutil.copyfile(shot, kept)
                 result.screenshots.append(kept)
             elif action == "esc" or action.startswith("key:"):
-                key = "Escape" if action == "esc" else action[4:]
-                _xdotool(env, "keydown", "--window", window, key)
-                time.sleep(KEY_HOLD)
-                _xdotool(env, "keyup", "--window", window, key)
+                press_key(env, window, "Escape" if action == "esc" else action[4:])
             elif action == "mark":
                 result.marks.append((time.monotonic() - shown, cpu_seconds(dosbox.pid)))
             else:

@@ -40,7 +40,7 @@ TEST(FitPicture, LargestCentredFourByThreeInTheTerminal) {
 struct TestFrame {
     std::vector<uint8_t> screen = std::vector<uint8_t>(host::frame_pixels, 0);
     std::vector<uint8_t> dac = std::vector<uint8_t>(host::frame_dac_bytes, 0);
-    void set_colour(int index, uint8_t r, uint8_t g, uint8_t b) {
+    void set_colour(size_t index, uint8_t r, uint8_t g, uint8_t b) {
         dac[3 * index] = r;
         dac[3 * index + 1] = g;
         dac[3 * index + 2] = b;
@@ -61,7 +61,7 @@ TEST(ScaleFrame, AStarPixelSurvivesEveryShrink) {
     for (auto [columns, rows] : sizes) {
         PictureFit fit = fit_picture(columns, rows);
         for (auto [x, y] : positions) {
-            t.screen[y * 320 + x] = 7;
+            t.screen[static_cast<size_t>(y * 320 + x)] = 7;
             std::vector<Rgb> pixels;
             scale_frame(t.frame(), fit, pixels);
             ASSERT_EQ(pixels.size(), size_t(fit.width * fit.height));
@@ -71,7 +71,7 @@ TEST(ScaleFrame, AStarPixelSurvivesEveryShrink) {
                 EXPECT_TRUE(p == star || p == dim);
             }
             EXPECT_EQ(stars, 1) << columns << "x" << rows << " star at " << x << "," << y;
-            t.screen[y * 320 + x] = 1;
+            t.screen[static_cast<size_t>(y * 320 + x)] = 1;
         }
     }
 }
@@ -82,7 +82,7 @@ TEST(ScaleFrame, BrightnessIsJudgedOnTheColourNotTheIndex) {
     TestFrame t;
     t.set_colour(2, 0, 40, 0);
     t.set_colour(200, 0, 0, 63);
-    for (int i = 0; i < host::frame_pixels; ++i)
+    for (size_t i = 0; i < t.screen.size(); ++i)
         t.screen[i] = (i % 2) ? 2 : 200;
     std::vector<Rgb> pixels;
     scale_frame(t.frame(), fit_picture(80, 25), pixels);

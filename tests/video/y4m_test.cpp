@@ -102,7 +102,7 @@ TEST_F(Video, ScaleEnlargesPngAndVideoByWholeFactorsAndMarksThePixelAspect) {
                              " F70086:1000 Ip " + c.aspect + " C444 XCOLORRANGE=LIMITED\n";
         std::string video = read(y4m);
         EXPECT_TRUE(video.starts_with(header)) << video.substr(0, video.find('\n'));
-        EXPECT_EQ(video.size(), header.size() + 6 + 3 * static_cast<size_t>(w) * h);
+        EXPECT_EQ(video.size(), header.size() + 6 + 3 * static_cast<size_t>(w * h));
 
         auto image = testing_pc::read_indexed_png(png + "/frame-000030.png");
         ASSERT_TRUE(image);
@@ -111,8 +111,8 @@ TEST_F(Video, ScaleEnlargesPngAndVideoByWholeFactorsAndMarksThePixelAspect) {
         EXPECT_EQ(image->palette, original->palette);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                ASSERT_EQ(image->pixels[static_cast<size_t>(y) * w + x],
-                          original->pixels[(y / c.down) * 320 + x / c.across])
+                ASSERT_EQ(image->pixels[static_cast<size_t>(y * w + x)],
+                          original->pixels[static_cast<size_t>(y / c.down * 320 + x / c.across)])
                     << x << "," << y;
             }
         }

@@ -1,8 +1,12 @@
-// The intro's web page in headless Chromium: what it shows, how it takes keys, how it ends.
+// The intro's web page in headless Chromium: what it shows, how it takes keys and taps, how it
+// ends; and the page in one file, opened from the file system.
 // Usage: node page_test.mjs PAGE_DIR INTRO_CAPTURE
 import assert from 'node:assert/strict';
+import {copyFile, mkdtemp, rm, stat} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {launchBrowser, readShownFrame, serve, steppedFrame, waitForFrame} from './harness.mjs';
 
@@ -18,14 +22,20 @@ after(async () => {
   server?.close();
 });
 
-// A fresh page with the intro running; `messages` collects what reaches the browser console.
-async function openIntro(viewport = {width: 960, height: 720}) {
-  const page = await browser.newPage({viewport});
-  const messages = [];
+// A phone held upright, as Playwright emulates one.
+const phone = {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true};
+
+// A fresh page with the intro running, in a browser context with `options` (its viewport, touch,
+// ...) and from `address` (the served page unless told); `messages` collects what reaches the
+// browser console, `requests` what the page asked for.
+async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url) {
+  const page = await browser.newPage(options);
+  const messages = [], requests = [];
   page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
   page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
-  await page.goto(url);
-  return {page, messages};
+  page.on('request', (r) => requests.push(r.url()));
+  await page.goto(address);
+  return {page, messages, requests};
 }
 async function closeWithoutErrors({page, messages}) {
   await page.close();
@@ -82,9 +92,10 @@ test('keys reach port 60h as scan codes of their place on the keyboard, whatever
   await waitForFrame(page, 2);
   const latchAfter = (type, code, key) => page.evaluate(async ([type, code, key]) => {
     dispatchEvent(new KeyboardEvent(type, {code, key}));
-    const frame = intro.shownFrame;
+    // Two retraces of the intro's own after the event: the canvas may show an older frame.
+    const frame = intro.retrace;
     await new Promise((resolve) => {
-      const check = () => (intro.shownFrame >= frame + 2 ? resolve() : requestAnimationFrame(check));
+      const check = () => (intro.retrace >= frame + 2 ? resolve() : requestAnimationFrame(check));
       check();
     });
     return Module._intro_keyboard_latch();
@@ -129,14 +140,10 @@ test('keys other than Esc change nothing', async () => {
   await closeWithoutErrors(intro);
 });
 
-test('Esc fades the picture and ends on the text screen with the credit line', async () => {
-  const intro = await openIntro();
+// After `before` was shown, the show ends as Esc ends it: the fade, then the text screen with
+// the credit line.
+async function assertEndedWithCredit(intro, before) {
   const {page} = intro;
-  await waitForFrame(page, 30);
-  const before = await readShownFrame(page);
-  await page.keyboard.down('Escape');  // held for some frames, as a hand would
-  await page.waitForTimeout(150);
-  await page.keyboard.up('Escape');
   await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
 
   const last = await readShownFrame(page);
@@ -162,22 +169,57 @@ test('Esc fades the picture and ends on the text screen with the credit line', a
   assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0,
                            columns: 20});
   assert.ok(intro.messages.some((m) => m.type === 'log' && m.text === 'Code by Quillbarrow.'));
+}
+
+test('Esc fades the picture and ends on the text screen with the credit line', async () => {
+  const intro = await openIntro();
+  const {page} = intro;
+  await waitForFrame(page, 30);
+  const before = await readShownFrame(page);
+  await page.keyboard.down('Escape');  // held for some frames, as a hand would
+  await page.waitForTimeout(150);
+  await page.keyboard.up('Escape');
+  await assertEndedWithCredit(intro, before);
   await closeWithoutErrors(intro);
 });
 
+test('on a touch screen a tap on the picture ends the show as Esc does; a double tap too', async () => {
+  for (const taps of [1, 2]) {
+    const intro = await openIntro(phone);
+    const {page} = intro;
+    await waitForFrame(page, 30);
+    const before = await readShownFrame(page);
+    // Down and up at once: the page holds Esc until the intro has seen it.
+    for (let i = 0; i < taps; ++i) await page.tap('#picture');
+    await assertEndedWithCredit(intro, before);
+    // A double click enters full screen; a double tap is no double click.
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${taps} taps`);
+    await closeWithoutErrors(intro);
+  }
+});
+
 test('the picture fills the largest 4:3 area of the window, crisp, and follows resizes', async () => {
-  const intro = await openIntro({width: 1000, height: 500});
-  const {page} = intro;
-  await waitForFrame(page, 1);
-  const box = () => page.locator('#picture').evaluate((e) => {
-    const r = e.getBoundingClientRect();
-    return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width),
-            height: Math.round(r.height), rendering: getComputedStyle(e).imageRendering};
-  });
-  assert.deepEqual(await box(), {x: 167, y: 0, width: 667, height: 500, rendering: 'pixelated'});
-  await page.setViewportSize({width: 400, height: 600});
-  assert.deepEqual(await box(), {x: 0, y: 150, width: 400, height: 300, rendering: 'pixelated'});
-  await closeWithoutErrors(intro);
+  // [browser context, first box, viewport after a resize, box then]
+  const cases = [
+    [{viewport: {width: 1000, height: 500}}, {x: 167, y: 0, width: 667, height: 500},
+     {width: 400, height: 600}, {x: 0, y: 150, width: 400, height: 300}],
+    [phone, {x: 0, y: 276, width: 390, height: 293},  // upright
+     {width: 844, height: 390}, {x: 162, y: 0, width: 520, height: 390}],  // turned
+  ];
+  for (const [options, first, resized, then] of cases) {
+    const intro = await openIntro(options);
+    const {page} = intro;
+    await waitForFrame(page, 1);
+    const box = () => page.locator('#picture').evaluate((e) => {
+      const r = e.getBoundingClientRect();
+      return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width),
+              height: Math.round(r.height), rendering: getComputedStyle(e).imageRendering};
+    });
+    assert.deepEqual(await box(), {...first, rendering: 'pixelated'});
+    await page.setViewportSize(resized);
+    assert.deepEqual(await box(), {...then, rendering: 'pixelated'});
+    await closeWithoutErrors(intro);
+  }
 });
 
 test('F and a double click toggle full screen; leaving it otherwise counts as Esc', async () => {
@@ -200,6 +242,51 @@ test('F and a double click toggle full screen; leaving it otherwise counts as Es
   await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
   assert.equal(await page.title(), 'The intro has ended');
   await closeWithoutErrors(intro);
+});
+
+test('on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc', async () => {
+  const intro = await openIntro(phone);
+  const {page} = intro;
+  await waitForFrame(page, 5);
+  // One finger, as Chromium takes it from the DevTools protocol, along `path` of [x, y, ms held].
+  const cdp = await page.context().newCDPSession(page);
+  const touch = async (path) => {
+    for (const [i, [x, y, ms]] of path.entries()) {
+      const type = i === 0 ? 'touchStart' : 'touchMove';
+      await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [{x, y}]});
+      await page.waitForTimeout(ms);
+    }
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  };
+  await touch([[200, 400, 0], [200, 480, 0]]);  // a drag down the picture
+  await page.mouse.click(200, 400);
+  await touch([[200, 400, 800]]);
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await touch([[200, 400, 800]]);
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  // Had the intro seen Esc, the picture would be fading.
+  const start = await page.evaluate(() => intro.shownFrame);
+  await waitForFrame(page, start + 5);
+  await assertSteppedFrame(await readShownFrame(page));
+  await cdp.detach();
+  await closeWithoutErrors(intro);
+});
+
+test('intro.html alone, opened from the file system, shows the frames of the stepped run', async () => {
+  const dir = await mkdtemp(path.join(tmpdir(), 'intro-web-file-'));
+  try {
+    const file = path.join(dir, 'intro.html');
+    await copyFile(path.join(pageDir, 'intro.html'), file);
+    const {size} = await stat(file);
+    assert.ok(size <= 100000, `intro.html is ${size} bytes, more than 100 KB`);
+    const intro = await openIntro(undefined, pathToFileURL(file).href);
+    await waitForFrame(intro.page, 70);
+    await assertSteppedFrame(await readShownFrame(intro.page));
+    assert.deepEqual(intro.requests, [pathToFileURL(file).href], 'the page asked for nothing else');
+    await closeWithoutErrors(intro);
+  } finally {
+    await rm(dir, {recursive: true, force: true});
+  }
 });
 
 test('a hidden tab holds the show, which goes on without catching up', async () => {

@@ -8,11 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "run_program.h"
+#include "scratch_dir.h"
 
 namespace testing_pc {
 
@@ -20,14 +19,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::string make_temp_dir() {
     char pattern[] = "/tmp/intro-window-test-XXXXXX";
     return mkdtemp(pattern) ? pattern : "";
+}
+
+// Waits up to `seconds` for `ready` to hold.
+template <class Ready>
+bool wait_for(double seconds, Ready ready) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,7 +94,7 @@ std::optional<Picture> screenshot(const std::string& display) {
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                                     const std::string& display)
+                                     const std::string& display, const Environment& env)
     : dir_(make_temp_dir()) {
     std::string out = dir_ + "/out";
     std::string err = dir_ + "/err";
@@ -101,6 +106,8 @@ BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<
         } else {
             setenv("DISPLAY", display.c_str(), 1);
         }
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int in = open("/dev/null", O_RDONLY);
@@ -145,11 +152,55 @@ bool BackgroundProgram::wait(double seconds) {
     return true;
 }
 
+void BackgroundProgram::stop() {
+    send(SIGTERM);
+    wait(5);
+}
+
 std::string BackgroundProgram::out() const {
     return read_file(dir_ + "/out");
 }
 std::string BackgroundProgram::err() const {
     return read_file(dir_ + "/err");
+}
+
+WindowManager::WindowManager(const std::string& display)
+    : program_(std::make_unique<BackgroundProgram>(
+          "/usr/bin/openbox", std::vector<std::string>{"--sm-disable"}, display)) {
+    ready_ = wait_for(30,
+                      [&] {
+                          setenv("DISPLAY", display.c_str(), 1);
+                          return run_program("/usr/bin/wmctrl", {"-m"}).exit_code == 0 ||
+                                 !program_->running();
+                      }) &&
+             program_->running();
+}
+
+Weston::Weston(const std::string& display, int width, int height) : display_(display) {
+    static int count = 0;
+    socket_ = "intro-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    program_ = std::make_unique<BackgroundProgram>(
+        "/usr/bin/weston",
+        std::vector<std::string>{"--backend=x11-backend.so", "--socket=" + socket_,
+                                 "--width=" + std::to_string(width),
+                                 "--height=" + std::to_string(height), "--idle-time=0"},
+        display, Environment{{"XDG_RUNTIME_DIR", runtime_.path()}});
+    std::string socket_path = runtime_.path(socket_);
+    wait_for(30, [&] {
+        if (!program_->running()) return true;
+        if (!std::filesystem::exists(socket_path)) return false;
+        std::string ids = xdotool(display_, {"search", "--onlyvisible", "--class", "^Weston"});
+        window_ = ids.substr(0, ids.find('\n'));
+        return !window_.empty();
+    });
+}
+
+Environment Weston::client_environment() const {
+    return {{"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_.path()}};
+}
+
+void Weston::focus() const {
+    xdotool(display_, {"windowfocus", "--sync", window_});
 }
 
 std::string xdotool(const std::string& display, const std::vector<std::string>& args) {

@@ -5,9 +5,13 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "scratch_dir.h"
 
 namespace testing_pc {
 
@@ -30,19 +34,21 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * width + x)]; }
+    const uint8_t* at(int x, int y) const { return &rgb[3 * static_cast<size_t>(y * width + x)]; }
 };
 
 // Taken by x11-probe in one request to the server, so it is one moment of the screen.
 std::optional<Picture> screenshot(const std::string& display);
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // A program running in the background with its output in files; killed if still running when
 // dropped.
 class BackgroundProgram {
   public:
-    // `display` becomes DISPLAY; empty removes DISPLAY and WAYLAND_DISPLAY.
+    // `display` becomes DISPLAY; empty removes DISPLAY and WAYLAND_DISPLAY. Then `env` is set.
     BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::string& display);
+                      const std::string& display, const Environment& env = {});
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
     ~BackgroundProgram();
@@ -51,6 +57,8 @@ class BackgroundProgram {
     void send(int signal_number);
     // Waits up to `seconds` for the end; false if it is still running.
     bool wait(double seconds);
+    // SIGTERM, and SIGKILL if it has not ended within a few seconds.
+    void stop();
     // After the end: the exit code, or -1 if it was killed; the signal that killed it, or 0.
     int exit_code() const { return exit_code_; }
     int killed_by() const { return killed_by_; }
@@ -64,6 +72,42 @@ class BackgroundProgram {
     std::string dir_;
     int exit_code_ = -1;
     int killed_by_ = 0;
+};
+
+// openbox managing the windows of an X server, as on a desktop.
+class WindowManager {
+  public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager() { program_->stop(); }
+    // Whether it has said on the X server that it runs (EWMH), as wmctrl -m finds.
+    bool ready() const { return ready_; }
+
+  private:
+    std::unique_ptr<BackgroundProgram> program_;
+    bool ready_ = false;
+};
+
+// Weston, Debian's, with its X11 back end: its one output a window that fills the X server's
+// `width` x `height` screen, with a seat whose keyboard is that window's. Its socket and
+// runtime folder are its own.
+class Weston {
+  public:
+    Weston(const std::string& display, int width, int height);
+    ~Weston() { program_->stop(); }
+    // Whether its socket is there and its window on the X server.
+    bool ready() const { return !window_.empty(); }
+    // What a Wayland client needs to find it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
+    Environment client_environment() const;
+    // Focuses Weston's window on the X server, so that xdotool's keys reach it.
+    void focus() const;
+    std::string log() const { return program_->err(); }
+
+  private:
+    std::string display_;
+    ScratchDir runtime_;
+    std::string socket_;
+    std::unique_ptr<BackgroundProgram> program_;
+    std::string window_;
 };
 
 // Runs xdotool on `display` and returns what it printed.

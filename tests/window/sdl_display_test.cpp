@@ -1,13 +1,16 @@
-// The pieces of the SDL display: host keys to PC scan codes, the 4:3 picture area, the scaler.
+// The pieces of the SDL display: host keys to PC scan codes, the 4:3 picture area, the scaler,
+// the areas of the picture that changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include <SDL_keyboard.h>
 
+#include "changed_areas.h"
 #include "picture_scaler.h"
 #include "scan_codes.h"
 
@@ -60,12 +63,14 @@ TEST(ScanCodes, KeysSendSet1MakeOnPressAndMakeOr80hOnRelease) {
 }
 
 TEST(ScanCodes, NoTwoKeysShareAMakeCode) {
-    std::map<std::vector<uint8_t>, SDL_Scancode> seen;
+    // Keyed by the bytes as a string: on a map keyed by byte vectors GCC 12 warns falsely in
+    // optimised builds (-Wstringop-overread in the vectors' comparison).
+    std::map<std::string, SDL_Scancode> seen;
     for (int k = 0; k < SDL_NUM_SCANCODES; ++k) {
         auto key = static_cast<SDL_Scancode>(k);
         auto press = bytes_for(key, true);
         if (press.empty() || key == SDL_SCANCODE_NONUSHASH) continue;  // one key, two names
-        auto [at, fresh] = seen.emplace(press, key);
+        auto [at, fresh] = seen.emplace(std::string(press.begin(), press.end()), key);
         EXPECT_TRUE(fresh) << SDL_GetScancodeName(key) << " and "
                            << SDL_GetScancodeName(at->second);
     }
@@ -111,7 +116,7 @@ std::vector<int> runs(const uint32_t* values, int count, int step) {
 // show, in order, as thick as its neighbours or one line more, never blended.
 TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
     std::vector<uint8_t> screen(320 * 200);
-    for (int i = 0; i < 320 * 200; ++i)
+    for (size_t i = 0; i < screen.size(); ++i)
         screen[i] = static_cast<uint8_t>((i / 320 + i % 320) % 2 ? 7 : 200);
     uint32_t palette[256] = {};
     palette[7] = 0x00FFFFFF;
@@ -121,14 +126,11 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
         host::sdl::PictureScaler scaler;
         scaler.set_size(w, h);
         const int pitch = w + 3;  // rows of the area need not be adjacent
-        std::vector<uint32_t> out(static_cast<size_t>(pitch) * h, 0xDEAD);
-        auto rows = scaler.draw(screen.data(), nullptr, palette,
-                                reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
-        EXPECT_EQ(rows.first, 0);
-        EXPECT_EQ(rows.end, 200);
+        std::vector<uint32_t> out(static_cast<size_t>(pitch * h), 0xDEAD);
+        scaler.draw(screen.data(), palette, reinterpret_cast<uint8_t*>(out.data()), pitch * 4);
 
         for (int y = 0; y < h; ++y) {
-            ASSERT_EQ(out[static_cast<size_t>(y) * pitch + w], 0xDEADu) << "drawn past the area";
+            ASSERT_EQ(out[static_cast<size_t>(y * pitch + w)], 0xDEADu) << "drawn past the area";
         }
         for (auto [lengths, size, cells] :
              {std::tuple{runs(out.data(), w, 1), w, 320}, {runs(out.data(), h, pitch), h, 200}}) {
@@ -138,46 +140,104 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
             EXPECT_LE(*thick - *thin, 1);
         }
         EXPECT_EQ(out[0], palette[200]);  // pixel (0, 0) at the top left
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch + w - 1], palette[200]);  // (319, 199)
-        EXPECT_EQ(out[static_cast<size_t>(h - 1) * pitch], palette[7]);            // (0, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch + w - 1)], palette[200]);  // (319, 199)
+        EXPECT_EQ(out[static_cast<size_t>((h - 1) * pitch)], palette[7]);            // (0, 199)
     }
 }
 
-// Drawing only what changed since the picture shown must leave what a full drawing leaves.
-TEST(PictureScaler, DrawingTheChangesEqualsDrawingAnew) {
-    const int w = 1440, h = 1080;
-    std::vector<uint8_t> before(320 * 200), after;
+// Drawing only the changed areas onto the picture before must leave what a full drawing of the
+// new picture leaves, and send no more than the areas' own pixels.
+TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
+    std::vector<uint8_t> before(320 * 200);
     for (size_t i = 0; i < before.size(); ++i)
         before[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
-    after = before;
-    // Changes at a block's edges, a whole row, the first and the last pixel.
-    for (int at : {0, 7, 8, 9, 315, 319, 320 * 100 + 160, 63999})
-        after[static_cast<size_t>(at)] ^= 0x5A;
-    for (int c = 0; c < 320; ++c)
-        after[static_cast<size_t>(320 * 90 + c)] += 1;
     uint32_t palette[256];
     for (uint32_t i = 0; i < 256; ++i)
         palette[i] = i * 0x010203u;
 
-    host::sdl::PictureScaler scaler;
-    scaler.set_size(w, h);
-    std::vector<uint32_t> changed(static_cast<size_t>(w) * h), anew(changed.size());
-    auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
-    scaler.draw(before.data(), nullptr, palette, changed_pixels, w * 4);
-    auto rows = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
-    scaler.draw(after.data(), nullptr, palette, reinterpret_cast<uint8_t*>(anew.data()), w * 4);
-    EXPECT_TRUE(changed == anew);
-    EXPECT_EQ(rows.first, 0);
-    EXPECT_EQ(rows.end, 200);
+    struct Case {
+        const char* what;
+        std::vector<int> pixels;  // offsets that change
+        size_t most;              // rectangles allowed
+    };
+    std::vector<int> stars, band, everywhere;
+    for (int i = 0; i < 500; ++i)  // scattered over the picture, as the stars are
+        stars.push_back((i * 7919 + i * i * 31) % 64000);
+    for (int r = 90; r < 99; ++r)
+        for (int c = 0; c < 320; ++c)
+            band.push_back(320 * r + c);
+    for (int i = 0; i < 64000; i += 3)
+        everywhere.push_back(i);
+    const Case cases[] = {
+        {"a word's edges, the corners", {0, 7, 8, 9, 315, 319, 320 * 100 + 160, 63680, 63999}, 32},
+        {"stars", stars, 32},
+        {"stars, one rectangle", stars, 1},
+        {"the text band and stars",
+         [&] {
+             auto both = band;
+             both.insert(both.end(), stars.begin(), stars.end());
+             return both;
+         }(),
+         32},
+        {"everywhere", everywhere, 8},
+    };
+    for (auto [w, h] : {std::pair{1440, 1080}, {333, 250}}) {
+        host::sdl::PictureScaler scaler;
+        scaler.set_size(w, h);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w) + "x" +
+                         std::to_string(h));
+            auto after = before;
+            for (int at : c.pixels)
+                after[static_cast<size_t>(at)] ^= 0x5A;
+            std::vector<uint32_t> changed(static_cast<size_t>(w * h)), anew(changed.size());
+            auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
+            scaler.draw(before.data(), palette, changed_pixels, w * 4);
+            host::sdl::ChangedAreas finder;
+            const auto& areas = finder.find(after.data(), before.data(), c.most);
+            EXPECT_LE(areas.size(), c.most);
+            for (const Area& a : areas) {
+                EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.width > 0 && a.height > 0 &&
+                            a.x + a.width <= 320 && a.y + a.height <= 200);
+                scaler.draw(after.data(), palette, changed_pixels, w * 4, a);
+            }
+            scaler.draw(after.data(), palette, reinterpret_cast<uint8_t*>(anew.data()), w * 4);
+            EXPECT_TRUE(changed == anew);
+        }
+    }
+}
 
-    auto none = scaler.draw(after.data(), after.data(), palette, changed_pixels, w * 4);
-    EXPECT_EQ(none.first, none.end);
+// Each star's old and new spot and the text band: a few rectangles, far fewer pixels than the
+// rows from the first change to the last.
+TEST(ChangedAreas, CoverLittleMoreThanWhatChanged) {
+    std::vector<uint8_t> before(320 * 200, 0), after;
     after = before;
-    after[320 * 100 + 5] ^= 1;
-    after[320 * 120 + 5] ^= 1;
-    auto band = scaler.draw(after.data(), before.data(), palette, changed_pixels, w * 4);
-    EXPECT_EQ(band.first, 100);
-    EXPECT_EQ(band.end, 121);
+    for (int r = 90; r < 99; ++r)
+        for (int c = 0; c < 320; c += 2)
+            after[static_cast<size_t>(320 * r + c)] = 2;
+    for (int i = 0; i < 250; ++i) {  // a star moved one pixel outward
+        int row = (i * 37) % 200, column = (i * 101) % 319;
+        if (row >= 88 && row <= 100) continue;
+        after[static_cast<size_t>(320 * row + column)] = 9;
+        after[static_cast<size_t>(320 * row + column + 1)] = 1;
+    }
+    host::sdl::ChangedAreas finder;
+    const auto& areas = finder.find(after.data(), before.data(), 256);
+    EXPECT_LE(areas.size(), 256u);
+    int covered = 0;
+    for (const Area& a : areas)
+        covered += a.width * a.height;
+    EXPECT_LT(covered, 64000 / 4) << "the rectangles cover most of the picture";
+    EXPECT_GE(covered, 320 * 9);
+
+    EXPECT_TRUE(finder.find(after.data(), after.data(), 256).empty());
+    auto shown = after;  // two pixels apart, in one rectangle
+    shown[320 * 100 + 5] ^= 0xFF;
+    shown[320 * 120 + 300] ^= 0xFF;
+    const auto& two = finder.find(after.data(), shown.data(), 1);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(std::vector<int>({two[0].x, two[0].y, two[0].width, two[0].height}),
+              std::vector<int>({5, 100, 296, 21}));
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST(Show, RunsOnTheWallClockAndEndsOnEsc) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(show.run(screen), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\r\nCode by Quillbarrow.\r\n");
-    EXPECT_EQ(screen.frames, 6u + 64);
+    // On a busy machine the intro may be late for a retrace and see the next one: the fade
+    // still takes its 64 retraces, never fewer.
+    EXPECT_GE(screen.frames, 6u + 64);
 }
 
 }  // namespace

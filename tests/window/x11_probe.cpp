@@ -4,6 +4,11 @@
 //   x11-probe close WID   asks the window to close, as a window manager's close button does
 //   x11-probe cursor -    prints "shown" or "hidden": whether the mouse pointer, where it is
 //                         now, has a pixel one can see
+//   x11-probe place WID   prints where the window is on the screen and the widths of the
+//                         window manager's frame around it (_NET_FRAME_EXTENTS, 0 without one):
+//                         "x y width height left right top bottom"; unlike xdotool, right also
+//                         when the window manager has put the window into a frame of its own
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -67,11 +72,35 @@ int cursor(Display* display) {
     return 0;
 }
 
+int place(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type;
+    int format;
+    unsigned long items, left;
+    unsigned char* data = nullptr;
+    long sides[4] = {};
+    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &items, &left, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 4) {
+        for (int i = 0; i < 4; ++i)
+            sides[i] = reinterpret_cast<long*>(data)[i];
+    }
+    if (data) XFree(data);
+    std::printf("%d %d %d %d %ld %ld %ld %ld\n", x, y, attributes.width, attributes.height,
+                sides[0], sides[1], sides[2], sides[3]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fputs("usage: x11-probe shot FILE | close WINDOW | cursor -\n", stderr);
+        std::fputs("usage: x11-probe shot FILE | close WINDOW | cursor - | place WINDOW\n", stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -84,6 +113,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "cursor") == 0) result = cursor(display);
     if (std::strcmp(argv[1], "close") == 0) {
         result = close_window(display, std::strtoul(argv[2], nullptr, 0));
+    }
+    if (std::strcmp(argv[1], "place") == 0) {
+        result = place(display, std::strtoul(argv[2], nullptr, 0));
     }
     XCloseDisplay(display);
     return result;

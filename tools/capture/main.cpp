@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
         std::fputs(capture::usage_text, stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(capture::version_text, stdout);
+        return 0;
+    }
 
     std::vector<std::unique_ptr<capture::FrameWriter>> writers;
     try {

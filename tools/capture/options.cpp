@@ -17,7 +17,10 @@ const char usage_text[] =
     "  --scale AxB    enlarge the --png and --y4m pictures A times across and B times down\n"
     "                 (whole numbers 1 to 16); 5x6 gives 1600x1200 square pixels\n"
     "  --from K       write frames K and later only\n"
-    "  --help         show this text\n";
+    "  --help         show this text\n"
+    "  --version      show the program's name and version\n";
+
+const char version_text[] = "intro-capture " INTRO_VERSION "\n";
 
 namespace {
 
@@ -64,6 +67,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
             continue;
         }
         std::string_view name = arg;

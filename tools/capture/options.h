@@ -29,6 +29,7 @@ struct Options {
     std::string y4m_path;  // "-" for stdout
     Scale scale;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {
@@ -39,5 +40,6 @@ struct ParseResult {
 ParseResult parse_options(int argc, const char* const* argv);
 
 extern const char usage_text[];
+extern const char version_text[];  // the program's name and version, one line
 
 }  // namespace capture

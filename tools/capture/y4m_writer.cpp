@@ -37,7 +37,8 @@ class Y4mWriter final : public FrameWriter {
                              std::to_string(across / common) + ":" + std::to_string(down / common) +
                              " C444 XCOLORRANGE=LIMITED\n";
         file_.write(header.data(), header.size());
-        planes_.resize(3 * static_cast<size_t>(scaled_.width()) * scaled_.height());
+        planes_.resize(3 * static_cast<size_t>(scaled_.width()) *
+                       static_cast<size_t>(scaled_.height()));
     }
 
     void write(const host::Frame& frame) override {

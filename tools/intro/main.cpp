@@ -1,5 +1,6 @@
 // intro: the show full screen on this computer, in real time, as it ran on a PC. Like the
-// original it takes no arguments and reads no settings.
+// original it takes no arguments and reads no settings (INTRO_WINDOW_PATH, for tests and
+// benchmarks, only picks how the window is drawn).
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -28,7 +29,7 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     std::fprintf(stderr,
-                 "intro: no display to show the intro on (%s), and stdout is not a terminal\n",
+                 "intro: no display to show the intro on: %s; and stdout is not a terminal\n",
                  why.c_str());
     return nullptr;
 }

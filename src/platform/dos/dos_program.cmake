@@ -8,8 +8,11 @@ set(INTRO_DOS_FLAGS
   # Offset 0 is a real address in real mode (the start of the PSP, the top-left pixel).
   -fno-delete-null-pointer-checks
   -ffunction-sections -fdata-sections
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror)
-set(INTRO_DOS_LINK_FLAGS -nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none)
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+if(INTRO_WERROR)
+  list(APPEND INTRO_DOS_FLAGS -Werror)
+endif()
+set(INTRO_DOS_LINK_FLAGS -nostdlib -static -Wl,--gc-sections -Wl,--build-id=none)
 set(INTRO_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # add_dos_program(FILE main-symbol source...): build/dos/FILE from the sources, the start-up code

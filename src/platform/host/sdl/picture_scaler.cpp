@@ -56,39 +56,18 @@ void PictureScaler::draw_block(const uint8_t* screen, const uint32_t* palette, u
         std::memcpy(first + static_cast<ptrdiff_t>(copy - line) * pitch, first, bytes);
 }
 
-PictureScaler::Rows PictureScaler::draw(const uint8_t* screen, const uint8_t* shown,
-                                        const uint32_t* palette, uint8_t* pixels, int pitch) const {
-    if (!shown) {
-        for (int r = 0; r < frame_height; ++r)
-            draw_block(screen, palette, pixels, pitch, r, 0, frame_width);
-        return Rows{0, frame_height};
-    }
-    // Compared and drawn 8 source pixels at a time: between frames only the stars and the
-    // scroller's band change.
-    constexpr int block = 8;
-    Rows rows{frame_height, 0};
-    for (int r = 0; r < frame_height; ++r) {
-        const uint8_t* now = screen + r * frame_width;
-        const uint8_t* before = shown + r * frame_width;
-        int run = -1;  // first column of the changed blocks being gathered
-        for (int c = 0; c <= frame_width; c += block) {
-            uint64_t a = 0, b = 0;
-            if (c < frame_width) {
-                std::memcpy(&a, now + c, block);
-                std::memcpy(&b, before + c, block);
-            }
-            if (a != b && c < frame_width) {
-                if (run < 0) run = c;
-            } else if (run >= 0) {
-                draw_block(screen, palette, pixels, pitch, r, run, c);
-                rows.first = std::min(rows.first, r);
-                rows.end = r + 1;
-                run = -1;
-            }
-        }
-    }
-    if (rows.end == 0) rows.first = 0;
-    return rows;
+void PictureScaler::draw(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels, int pitch,
+                         Area part) const {
+    for (int r = part.y; r < part.y + part.height; ++r)
+        draw_block(screen, palette, pixels, pitch, r, part.x, part.x + part.width);
+}
+
+Area PictureScaler::output_of(Area part) const {
+    auto at = [](const std::vector<int>& starts, int i) { return starts[static_cast<size_t>(i)]; };
+    int x = at(column_starts_, part.x);
+    int y = at(row_lines_, part.y);
+    return Area{x, y, at(column_starts_, part.x + part.width) - x,
+                at(row_lines_, part.y + part.height) - y};
 }
 
 }  // namespace host::sdl

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "display.h"
+
 namespace host::sdl {
 
 struct Area {
@@ -27,17 +29,15 @@ class PictureScaler {
   public:
     void set_size(int width, int height);
 
-    // The source rows drawn, [first, end); empty when nothing changed.
-    struct Rows {
-        int first, end;
-    };
+    static constexpr Area whole{0, 0, frame_width, frame_height};
+
+    // Draws the source pixels of `part` (all of them by default) at their place in the area.
     // `pixels` is the area's top-left pixel, 32 bits each, `pitch` bytes from row to row;
-    // `palette` holds the pixel value of each of the 256 colours. With `shown`, the picture
-    // the pixels show now in the same palette, only the pixels that differ are drawn.
-    Rows draw(const uint8_t* screen, const uint8_t* shown, const uint32_t* palette, uint8_t* pixels,
-              int pitch) const;
-    // The first output line showing source row `row`; first_line(200) is the area's height.
-    int first_line(int row) const { return row_lines_[static_cast<size_t>(row)]; }
+    // `palette` holds the pixel value of each of the 256 colours.
+    void draw(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels, int pitch,
+              Area part = whole) const;
+    // The output pixels, within the area, that show the source pixels of `part`.
+    Area output_of(Area part) const;
 
   private:
     void draw_block(const uint8_t* screen, const uint32_t* palette, uint8_t* pixels, int pitch,

@@ -1,14 +1,11 @@
 #include "sdl_window.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
-#include "colour.h"
-#include "picture_scaler.h"
+#include "presenter.h"
 #include "scan_codes.h"
 #include "x11.h"
 
@@ -16,21 +13,15 @@ namespace host::sdl {
 
 namespace {
 
-constexpr int window_width = 960;  // when not full screen, at first
-constexpr int window_height = 720;
-
-// CPU time of this thread: what presenting costs, without the waits for the window system.
-uint64_t cpu_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(ts.tv_nsec);
-}
-
-uint64_t ns_since(uint64_t& mark) {
-    uint64_t now = cpu_ns();
-    uint64_t ns = now - mark;
-    mark = now;
-    return ns;
+// When not full screen, at first: 960x720, smaller where the screen's usable part leaves no
+// room for it with a window manager's title bar and borders around it.
+SDL_Point first_window_size() {
+    constexpr int frame_room = 48;  // above and below, left and right
+    SDL_Rect usable{0, 0, 960, 720};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
+    height = std::max(height, 150);
+    return SDL_Point{height * 4 / 3, height};
 }
 
 // SDL's video drivers that draw into memory only.
@@ -48,27 +39,57 @@ bool wayland_reachable() {
     return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display && display[0] == '/');
 }
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+// How the picture reaches the window. INTRO_WINDOW_PATH=surface or =renderer forces one way
+// (for tests and benchmarks); otherwise the surface on X11, where SDL sends our pixels through
+// shared memory, and the renderer elsewhere (Wayland has no surface without it), each the
+// other's fallback.
+std::unique_ptr<Presenter> make_presenter(SDL_Window* window, std::string& error) {
+    using Make = std::unique_ptr<Presenter> (*)(SDL_Window*, std::string&);
+    Make first = surface_presenter, second = renderer_presenter;
+    const char* forced = SDL_getenv("INTRO_WINDOW_PATH");
+    if (forced && forced[0]) {
+        if (SDL_strcmp(forced, "renderer") == 0) {
+            first = renderer_presenter;
+        } else if (SDL_strcmp(forced, "surface") != 0) {
+            error =
+                std::string("INTRO_WINDOW_PATH is '") + forced + "', not 'surface' or 'renderer'";
+            return nullptr;
+        }
+        second = nullptr;
+    } else if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        std::swap(first, second);
+    }
+    std::string why;
+    if (auto presenter = first(window, why)) return presenter;
+    error = "cannot draw into the window: " + why;
+    if (second) {
+        if (auto presenter = second(window, why)) return presenter;
+        error += "; " + why;
+    }
+    return nullptr;
 }
 
 class SdlWindow final : public Window {
   public:
     explicit SdlWindow(Input& input) : input_(input) {}
     ~SdlWindow() override {
-        if (shadow_) SDL_FreeSurface(shadow_);
+        presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
 
     bool create(std::string& error) {
-        window_ =
-            SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                             window_height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_Point size = first_window_size();
+        windowed_width_ = size.x;
+        windowed_height_ = size.y;
+        window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) {
-            error = SDL_GetError();
+            error = "cannot open a window: " + sdl_reason();
             return false;
         }
+        presenter_ = make_presenter(window_, error);
+        if (!presenter_) return false;
         window_manager_ = window_manager_runs(window_);
         events_ = std::make_unique<EventCheck>(window_);
         // Keys by their place only: no text, no input method to ask at every frame.
@@ -78,27 +99,27 @@ class SdlWindow final : public Window {
 
     void open() override {
         std::string error;
-        if (!window_ && !create(error)) fail("cannot open a window");
+        if (!window_ && !create(error)) throw std::runtime_error(error);
         set_full_screen(true);
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
-        // The costly part of the first frame, the surface and its black bars, before the beam
-        // starts: the first frame then takes no longer than the others.
+        // The costly part of the first frame, such as the surface and its black bars, before
+        // the beam starts: the first frame then takes no longer than the others.
         read_events();
-        surface();
+        presenter_->prepare();
     }
 
     void close() override {
+        presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
-        surface_ = nullptr;
     }
 
     void present(const Frame& frame) override {
         uint64_t mark = cpu_ns();
         read_events();
         times_.events_ns += ns_since(mark);
-        if (window_) draw(frame, mark);
+        if (window_) presenter_->draw(frame, times_);
         ++times_.frames;
     }
 
@@ -125,7 +146,7 @@ class SdlWindow final : public Window {
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        surface_ = nullptr;  // lay out and draw everything again
+                        if (presenter_) presenter_->redraw_all();
                     }
                     break;
                 default:
@@ -174,79 +195,7 @@ class SdlWindow final : public Window {
         }
         full_screen_ = on;
         SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // as on the PC, no pointer over the show
-        surface_ = nullptr;
-    }
-
-    // A new surface (opening, resize, expose): black all over and shown so, then the picture
-    // area.
-    void lay_out(SDL_Surface* surface) {
-        surface_ = surface;
-        area_ = picture_area(surface->w, surface->h);
-        scaler_.set_size(area_.width, area_.height);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        if (shadow_) SDL_FreeSurface(shadow_);
-        shadow_ = nullptr;
-        if (surface->format->BytesPerPixel != 4) {  // drawn at 32 bits, then converted
-            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32,
-                                                     SDL_PIXELFORMAT_XRGB8888);
-            if (!shadow_) fail("cannot draw the picture");
-        }
-        if (SDL_UpdateWindowSurface(window_) != 0) fail("cannot show the window");
-        picture_valid_ = false;
-    }
-
-    // The window's surface, laid out again when it is new.
-    SDL_Surface* surface() {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) fail("cannot draw into the window");
-        if (surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_) {
-            surface_w_ = surface->w;
-            surface_h_ = surface->h;
-            lay_out(surface);
-        }
-        return surface;
-    }
-
-    void draw(const Frame& frame, uint64_t mark) {
-        SDL_Surface* surface = this->surface();
-        SDL_Surface* target = shadow_ ? shadow_ : surface;
-        if (area_.width <= 0 || area_.height <= 0) return;
-
-        bool everything = !picture_valid_;
-        if (everything || std::memcmp(dac_, frame.dac, sizeof dac_) != 0) {
-            std::memcpy(dac_, frame.dac, sizeof dac_);
-            for (int i = 0; i < 256; ++i) {
-                palette_[i] = SDL_MapRGB(target->format, expand_component(dac_[3 * i]),
-                                         expand_component(dac_[3 * i + 1]),
-                                         expand_component(dac_[3 * i + 2]));
-            }
-            everything = true;
-        }
-        times_.palette_ns += ns_since(mark);
-
-        // Only what changed since the last frame is drawn and sent to the screen.
-        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
-        auto* pixels = static_cast<uint8_t*>(target->pixels);
-        if (!shadow_) pixels += area_.y * target->pitch + area_.x * 4;
-        auto rows = scaler_.draw(frame.screen, everything ? nullptr : shown_, palette_, pixels,
-                                 target->pitch);
-        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        std::memcpy(shown_, frame.screen, sizeof shown_);
-        picture_valid_ = true;
-        if (rows.first == rows.end) {
-            times_.scale_ns += ns_since(mark);
-            return;  // the same picture is on the screen already
-        }
-        SDL_Rect rect{area_.x, area_.y + scaler_.first_line(rows.first), area_.width,
-                      scaler_.first_line(rows.end) - scaler_.first_line(rows.first)};
-        if (shadow_) {
-            SDL_Rect from{0, rect.y - area_.y, rect.w, rect.h};
-            SDL_BlitSurface(shadow_, &from, surface, &rect);
-        }
-        times_.scale_ns += ns_since(mark);
-
-        if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) fail("cannot show the picture");
-        times_.upload_ns += ns_since(mark);
+        if (presenter_) presenter_->redraw_all();
     }
 
     Input& input_;
@@ -255,20 +204,11 @@ class SdlWindow final : public Window {
     std::unique_ptr<EventCheck> events_;
     uint32_t frames_since_look_ = 0;
     bool full_screen_ = false;
-    int windowed_width_ = window_width;
-    int windowed_height_ = window_height;
+    int windowed_width_ = 0;
+    int windowed_height_ = 0;
     SDL_Scancode toggle_key_ = SDL_SCANCODE_UNKNOWN;  // held since it toggled full screen
 
-    SDL_Surface* surface_ = nullptr;  // the window's, as laid out for
-    int surface_w_ = 0;
-    int surface_h_ = 0;
-    SDL_Surface* shadow_ = nullptr;  // for screens of other than 32 bits a pixel
-    Area area_{};
-    PictureScaler scaler_;
-    uint8_t dac_[frame_dac_bytes] = {};
-    uint32_t palette_[256] = {};
-    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
-    bool picture_valid_ = false;        // dac_, palette_ and shown_ are what the screen shows
+    std::unique_ptr<Presenter> presenter_;
     DrawTimes times_;
 };
 
@@ -277,8 +217,9 @@ class SdlWindow final : public Window {
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Our own pixels straight to the window system (on X11 shared memory), rather than through
-    // an OpenGL texture, which without a GPU costs more than the whole show.
+    // The window surface is our own pixels straight to the window system (on X11 shared
+    // memory), never a window-sized OpenGL texture behind SDL's back, which without a GPU costs
+    // more than the whole show; where a renderer is wanted, it is ours.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
     // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
@@ -290,7 +231,7 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+        error = sdl_reason();
         SDL_Quit();
         return nullptr;
     }

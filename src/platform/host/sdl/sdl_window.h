@@ -18,6 +18,8 @@ struct DrawTimes {
     uint64_t palette_ns = 0;  // the DAC to pixel values, on frames where it changed
     uint64_t scale_ns = 0;    // the indexed picture to the scaled pixels
     uint64_t upload_ns = 0;   // the pixels to the screen
+    uint64_t rectangles = 0;  // sent to the screen, each a request to the window system
+    uint64_t pixels = 0;      // in those rectangles, on the screen
 };
 
 class Window : public Display {

@@ -1,0 +1,48 @@
+// How the picture reaches the window. Two ways, chosen as the window opens: our own scaled
+// pixels through SDL's window surface, or the 320x200 picture as a texture that SDL's renderer
+// scales (on the GPU, where there is one).
+#pragma once
+
+#include <SDL_video.h>
+
+#include <memory>
+#include <string>
+
+#include "display.h"
+#include "sdl_window.h"
+
+namespace host::sdl {
+
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    // The costly part of the first frame, done before the show starts.
+    virtual void prepare() = 0;
+    // The window's size changed or its contents were lost: the next frame is drawn whole.
+    virtual void redraw_all() = 0;
+    // Shows the frame, adding where the time went to `times`. Throws std::runtime_error when
+    // the window cannot be drawn.
+    virtual void draw(const Frame& frame, DrawTimes& times) = 0;
+};
+
+// Scaled in memory and sent to the window system (on X11 through shared memory), only the
+// parts that changed: the least work where there is no GPU. Empty, with `error` saying why,
+// where SDL gives the window no surface (on Wayland).
+std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& error);
+
+// Through SDL's renderer (OpenGL or OpenGL ES where they work, else SDL's own software
+// renderer), scaled with nearest sampling. Empty, with `error` saying why, where SDL has no
+// renderer for the window.
+std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error);
+
+// SDL's reason for the last failure, or words saying that it gave none.
+std::string sdl_reason();
+// Throws std::runtime_error: `what` failed, and SDL's reason.
+[[noreturn]] void fail(const char* what);
+
+// CPU time of this thread: what presenting costs, without the waits for the window system.
+uint64_t cpu_ns();
+// The CPU time since `mark`, which moves on to now.
+uint64_t ns_since(uint64_t& mark);
+
+}  // namespace host::sdl

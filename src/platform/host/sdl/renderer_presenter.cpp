@@ -1,0 +1,131 @@
+// The 320x200 picture as a streaming texture, scaled into the 4:3 area by SDL's renderer with
+// nearest sampling.
+#include <SDL.h>
+
+#include <cstring>
+
+#include "picture_scaler.h"
+#include "pixel_palette.h"
+#include "presenter.h"
+
+namespace host::sdl {
+
+namespace {
+
+constexpr int texture_width = frame_width + 1;
+constexpr int texture_height = frame_height + 1;
+
+class RendererPresenter final : public Presenter {
+  public:
+    RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, SDL_PixelFormat* format)
+        : renderer_(renderer), texture_(texture), format_(format) {}
+    ~RendererPresenter() override {
+        SDL_FreeFormat(format_);
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    void prepare() override {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+    void redraw_all() override { picture_valid_ = false; }
+
+    void draw(const Frame& frame, DrawTimes& times) override {
+        uint64_t mark = cpu_ns();
+        bool new_colours = palette_.update(frame.dac, format_);
+        times.palette_ns += ns_since(mark);
+        if (!new_colours && picture_valid_ &&
+            std::memcmp(shown_, frame.screen, sizeof shown_) == 0) {
+            times.scale_ns += ns_since(mark);
+            return;  // the same picture is on the screen already
+        }
+        std::memcpy(shown_, frame.screen, sizeof shown_);
+        picture_valid_ = true;
+
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) fail("cannot draw");
+        const uint32_t* palette = palette_.values();
+        for (int y = 0; y < frame_height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            const uint8_t* in = frame.screen + y * frame_width;
+            for (int x = 0; x < frame_width; ++x)
+                row[x] = palette[in[x]];
+        }
+        SDL_UnlockTexture(texture_);
+        times.scale_ns += ns_since(mark);
+
+        int width = 0, height = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+            fail("cannot show the picture");
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (SDL_RenderClear(renderer_) != 0 || !draw_picture(picture_area(width, height))) {
+            fail("cannot show the picture");
+        }
+        SDL_RenderPresent(renderer_);
+        times.rectangles += 1;
+        times.pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        times.upload_ns += ns_since(mark);
+    }
+
+  private:
+    // The picture over `area`. Where an output pixel's centre falls exactly on the edge between
+    // two source pixels, the sampler's rounding would pick either; moved by a quarter of the
+    // smallest step between centres, it takes the right-hand or lower one, as the software
+    // scaler does, and no other pixel changes its source. The texture has a column and a row
+    // to spare, so that the moved coordinates stay within it; they are never sampled.
+    bool draw_picture(Area area) {
+        auto coordinate = [](int pixel, int size, int texture_size) {
+            float nudge = 1.0f / (4.0f * static_cast<float>(size));
+            return (static_cast<float>(pixel) + nudge) / static_cast<float>(texture_size);
+        };
+        float u0 = coordinate(0, area.width, texture_width);
+        float u1 = coordinate(frame_width, area.width, texture_width);
+        float v0 = coordinate(0, area.height, texture_height);
+        float v1 = coordinate(frame_height, area.height, texture_height);
+        auto x0 = static_cast<float>(area.x), x1 = static_cast<float>(area.x + area.width);
+        auto y0 = static_cast<float>(area.y), y1 = static_cast<float>(area.y + area.height);
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex corners[4] = {{{x0, y0}, white, {u0, v0}},
+                                       {{x1, y0}, white, {u1, v0}},
+                                       {{x1, y1}, white, {u1, v1}},
+                                       {{x0, y1}, white, {u0, v1}}};
+        const int triangles[6] = {0, 1, 2, 0, 2, 3};
+        return SDL_RenderGeometry(renderer_, texture_, corners, 4, triangles, 6) == 0;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_;
+    SDL_PixelFormat* format_;
+    PixelPalette palette_;
+    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
+    bool picture_valid_ = false;        // shown_ is what the screen shows
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error) {
+    // No vsync: the show keeps its own 70 Hz, whatever the display's rate.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        error = "SDL has no renderer for the window: " + sdl_reason();
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          texture_width, texture_height);
+    SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888);
+    if (!texture || !format || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0) {
+        error = "SDL's renderer has no texture for the picture: " + sdl_reason();
+        if (format) SDL_FreeFormat(format);
+        if (texture) SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::make_unique<RendererPresenter>(renderer, texture, format);
+}
+
+}  // namespace host::sdl
