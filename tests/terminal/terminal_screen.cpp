@@ -54,9 +54,7 @@ std::string base64_decode(std::string_view text) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int columns, int rows, int cell_width, int cell_height)
-    : columns_(columns),
-      rows_(rows),
-      cell_width_(cell_width),
+    : cell_width_(cell_width),
       cell_height_(cell_height),
       width_(columns * cell_width),
       height_(rows * cell_height),

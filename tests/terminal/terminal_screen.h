@@ -41,7 +41,7 @@ class TerminalScreen {
     bool show_kitty();
     void set(int x, int y, ScreenPixel p);
 
-    int columns_, rows_, cell_width_, cell_height_, width_, height_;
+    int cell_width_, cell_height_, width_, height_;
     int cursor_row_ = 0, cursor_column_ = 0;
     std::vector<ScreenPixel> pixels_;
     std::string kitty_payload_;
