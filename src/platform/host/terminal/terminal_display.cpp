@@ -1,5 +1,6 @@
 #include "terminal_display.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,7 +91,12 @@ void TerminalDisplay::close() {
         closing_ = true;
     }
     frame_ready_.notify_one();
+    // What the terminal has not read yet of the last frames is dropped (which also frees a
+    // painter waiting to write), so that a slow link gives the terminal back without making it
+    // draw them first. Giving it back ends any sequence cut short.
+    tcflush(out_fd_, TCOFLUSH);
     painter_.join();
+    tcflush(out_fd_, TCOFLUSH);
     release_signals();
     modes_.leave();
     farewell_text = nullptr;
@@ -126,10 +132,7 @@ TerminalGeometry TerminalDisplay::geometry() const {
 
 bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
     for (size_t at = 0; at < bytes.size(); at += write_piece) {
-        if (stop_writing_ || ended_suddenly) {
-            // Whatever sequence was cut short is ended, so that the terminal reads on.
-            return write_all(out_fd_, "\x1b\\", 2);
-        }
+        if (stop_writing_ || ended_suddenly) return true;
         if (!write_all(out_fd_, bytes.data() + at, std::min(write_piece, bytes.size() - at))) {
             return false;
         }

@@ -45,7 +45,8 @@ class TerminalDisplay final : public Display {
   private:
     void paint_frames();
     TerminalGeometry geometry() const;
-    // Writes `bytes` in pieces, giving up between two when the display closes.
+    // Writes `bytes` in pieces, giving up between two when the display closes (or the program
+    // ends at once).
     bool write_unless_closing(const std::string& bytes);
 
     int in_fd_, out_fd_;
