@@ -101,6 +101,7 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     BackgroundProgram intro(INTRO, {}, x.display());
     ASSERT_NE(intro_window(x.display(), 20), "")
         << (intro.running() ? "intro runs" : "intro has ended") << "; stderr: " << intro.err()
+        << "; openbox: " << openbox.log()
         << "; windows: " << xdotool(x.display(), {"search", "--name", ".", "getwindowname", "%@"});
     ASSERT_TRUE(shot_with_text(x.display(), 20));
     setenv("DISPLAY", x.display().c_str(), 1);
