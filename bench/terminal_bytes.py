@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Bytes per second that the intro writes to a terminal: runs it in a pseudo-terminal of
-80x25 and of 200x60 with no graphical display, reads everything it writes for some seconds,
-then presses Esc and waits for it to end. Prints the figures; asserts nothing."""
+"""Bytes per second that the intro writes to a terminal, and the CPU it spends: runs it in a
+pseudo-terminal with no graphical display, in each picture mode (kitty graphics, sixel, half
+blocks in 24-bit colour, half blocks in 256 colours), reads everything it writes for some
+seconds, then presses Esc and waits for it to end. With --rate, the terminal reads only so
+many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
+Prints the figures; asserts nothing."""
 
 import argparse
 import fcntl
@@ -13,31 +16,52 @@ import sys
 import termios
 import time
 
+# The modes: INTRO_TERMINAL and the environment that goes with it.
+MODES = {
+    "kitty": {"INTRO_TERMINAL": "kitty", "COLORTERM": "truecolor", "TERM": "xterm-kitty"},
+    "sixel": {"INTRO_TERMINAL": "sixel", "TERM": "xterm"},
+    "blocks": {"INTRO_TERMINAL": "blocks", "COLORTERM": "truecolor", "TERM": "xterm-256color"},
+    "256": {"INTRO_TERMINAL": "blocks", "TERM": "xterm-256color"},
+}
 
-def run(program, columns, rows, seconds):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+def run(program, mode, columns, rows, cell, seconds, rate):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
+    env.update(MODES[mode])
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(program, [program], env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+    fcntl.ioctl(fd, termios.TIOCSWINSZ,
+                struct.pack("HHHH", rows, columns, columns * cell[0], rows * cell[1]))
     start = time.monotonic()
     first_second = 0
     total = 0
-    pressed = False
+    pressed_at = None
+    running = 0
     while True:
-        elapsed = time.monotonic() - start
-        if not pressed and elapsed >= seconds:
+        now = time.monotonic()
+        elapsed = now - start
+        if pressed_at is None and elapsed >= seconds:
             os.write(fd, b"\x1b")
-            pressed = True
+            pressed_at = now
             running = total
-        if elapsed > seconds + 10:
+        if elapsed > seconds + 30:
             os.kill(pid, 9)
             break
+        # As over a slow link: no more than `rate` bytes a second, in small reads.
+        want = 65536
+        if rate:
+            allowed = int(elapsed * rate) - total
+            if allowed <= 0:
+                time.sleep(0.005)
+                continue
+            want = min(want, allowed, 1024)
         ready, _, _ = select.select([fd], [], [], 0.05)
         if not ready:
             continue
         try:
-            data = os.read(fd, 65536)
+            data = os.read(fd, want)
         except OSError:
             break  # the program has ended and the terminal closed
         if not data:
@@ -45,9 +69,15 @@ def run(program, columns, rows, seconds):
         total += len(data)
         if elapsed < 1:
             first_second = total
-    _, status = os.waitpid(pid, 0)
-    steady = (running - first_second) / (seconds - 1)
-    return running, steady, total - running, os.waitstatus_to_exitcode(status)
+    ended = time.monotonic()
+    _, status, usage = os.wait4(pid, 0)
+    return {
+        "steady": (running - first_second) / (seconds - 1),
+        "cpu": (usage.ru_utime + usage.ru_stime) / (ended - start),
+        "ending": total - running,
+        "esc_to_end": ended - pressed_at if pressed_at else float("nan"),
+        "code": os.waitstatus_to_exitcode(status),
+    }
 
 
 def main():
@@ -55,14 +85,24 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", default=os.path.join(here, "..", "build", "intro"))
     parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--size", default="160x50", help="columns x rows (default 160x50)")
+    parser.add_argument("--cell", default="10x20", help="a cell in pixels (default 10x20)")
+    parser.add_argument("--modes", nargs="+", default=list(MODES), choices=list(MODES))
+    parser.add_argument("--rate", type=int, default=0,
+                        help="bytes a second the terminal reads (default: as fast as it can)")
     args = parser.parse_args()
     if not os.access(args.program, os.X_OK):
         sys.exit(f"terminal_bytes: no program at {args.program} (build it first)")
-    for columns, rows in ((80, 25), (200, 60)):
-        running, steady, ending, code = run(args.program, columns, rows, args.seconds)
-        print(f"{columns}x{rows}: {steady / 1000:.1f} kB/s while running "
-              f"(after the first second), {running / args.seconds / 1000:.1f} kB/s over the "
-              f"first {args.seconds:g} s; fade and exit {ending / 1000:.1f} kB; exit code {code}")
+    columns, rows = map(int, args.size.split("x"))
+    cell = tuple(map(int, args.cell.split("x")))
+    print(f"{columns}x{rows} cells of {cell[0]}x{cell[1]} pixels"
+          + (f", read at {args.rate} bytes/s" if args.rate else ""))
+    for mode in args.modes:
+        r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate)
+        print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s while running (after the first "
+              f"second), intro's CPU {100 * r['cpu']:5.1f} % of a core; fade and exit "
+              f"{r['ending'] / 1000:.1f} kB, Esc to the end {r['esc_to_end']:.2f} s; "
+              f"exit code {r['code']}")
 
 
 if __name__ == "__main__":

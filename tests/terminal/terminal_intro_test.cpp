@@ -91,6 +91,22 @@ TEST(TerminalIntro, ShowsStarsAndTextFittedToTheTerminal) {
     expect_terminal_given_back(pane);
 }
 
+// Without the word that it has 24-bit colour (tmux's TERM, screen, has no RGB flag), the
+// terminal gets the 256-colour palette only.
+TEST(TerminalIntro, WithoutTwentyFourBitColourOnly256ColourCodes) {
+    TmuxPane pane(program, 160, 50, {});
+    std::string shown;
+    EXPECT_TRUE(eventually(15, [&] {
+        shown = pane.capture(true);
+        return shown.find("38;5;") != std::string::npos &&
+               shown.find("\xE2\x96") != std::string::npos;
+    })) << shown;
+    EXPECT_EQ(shown.find(";2;"), std::string::npos) << "a 24-bit colour code";
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+    expect_terminal_given_back(pane);
+}
+
 TEST(TerminalIntro, ArrowsAndOtherKeysChangeNothing) {
     TmuxPane pane(program, 80, 25);
     ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);

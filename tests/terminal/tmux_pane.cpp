@@ -13,7 +13,8 @@
 
 namespace testing_pc {
 
-TmuxPane::TmuxPane(const std::string& program, int columns, int rows) {
+TmuxPane::TmuxPane(const std::string& program, int columns, int rows,
+                   const std::vector<std::string>& environment) {
     char pattern[] = "/tmp/intro-term-test-XXXXXX";
     if (mkdtemp(pattern)) dir_ = pattern;
     socket_ = "intro-term-" + std::to_string(getpid()) + "-" + dir_.substr(dir_.size() - 6);
@@ -27,8 +28,11 @@ TmuxPane::TmuxPane(const std::string& program, int columns, int rows) {
                << "mv '" << dir_ << "/status.part' '" << dir_ << "/status'\n"
                << "exec sleep 600\n";
     }
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL";
+    for (const std::string& variable : environment)
+        command += " '" + variable + "'";
     tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
-          "env -u DISPLAY -u WAYLAND_DISPLAY sh '" + dir_ + "/run.sh'"});
+          command + " sh '" + dir_ + "/run.sh'"});
 }
 
 TmuxPane::~TmuxPane() {

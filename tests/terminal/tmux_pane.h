@@ -12,9 +12,11 @@ namespace testing_pc {
 
 class TmuxPane {
   public:
-    // Starts `program` in a `columns` x `rows` pane. Around it, a shell notes the terminal's
-    // settings (stty -a) before and after, and the exit status.
-    TmuxPane(const std::string& program, int columns, int rows);
+    // Starts `program` in a `columns` x `rows` pane, with `environment` (NAME=value) added to
+    // its environment: by default, the word that the terminal has 24-bit colour. Around it, a
+    // shell notes the terminal's settings (stty -a) before and after, and the exit status.
+    TmuxPane(const std::string& program, int columns, int rows,
+             const std::vector<std::string>& environment = {"COLORTERM=truecolor"});
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;

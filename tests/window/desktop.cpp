@@ -174,14 +174,19 @@ int BackgroundProgram::threads_named(const std::string& prefix) const {
     return count;
 }
 
-WindowManager::WindowManager(const std::string& display)
-    : program_(std::make_unique<BackgroundProgram>(
-          "/usr/bin/openbox", std::vector<std::string>{"--sm-disable"}, display)) {
+WindowManager::WindowManager(const std::string& display) {
+    // openbox runs its start-up command once it has started up, not when it first says it runs.
+    const std::string started = scratch_.path("started");
+    program_ = std::make_unique<BackgroundProgram>(
+        "/usr/bin/openbox",
+        std::vector<std::string>{"--sm-disable", "--startup", "/usr/bin/touch " + started},
+        display);
     ready_ = wait_for(30,
                       [&] {
+                          if (!program_->running()) return true;
+                          if (!std::filesystem::exists(started)) return false;
                           setenv("DISPLAY", display.c_str(), 1);
-                          return run_program("/usr/bin/wmctrl", {"-m"}).exit_code == 0 ||
-                                 !program_->running();
+                          return run_program("/usr/bin/wmctrl", {"-m"}).exit_code == 0;
                       }) &&
              program_->running();
 }

@@ -81,10 +81,14 @@ class WindowManager {
   public:
     explicit WindowManager(const std::string& display);
     ~WindowManager() { program_->stop(); }
-    // Whether it has said on the X server that it runs (EWMH), as wmctrl -m finds.
+    // Whether it has started up: it manages the windows that come from now on, and says on
+    // the X server that it runs (EWMH), as wmctrl -m finds.
     bool ready() const { return ready_; }
+    // What it said on stderr.
+    std::string log() const { return program_->err(); }
 
   private:
+    ScratchDir scratch_;
     std::unique_ptr<BackgroundProgram> program_;
     bool ready_ = false;
 };

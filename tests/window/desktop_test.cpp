@@ -99,7 +99,10 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     WindowManager openbox(x.display());
     ASSERT_TRUE(openbox.ready()) << "openbox did not start";
     BackgroundProgram intro(INTRO, {}, x.display());
-    ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
+    ASSERT_NE(intro_window(x.display(), 20), "")
+        << (intro.running() ? "intro runs" : "intro has ended") << "; stderr: " << intro.err()
+        << "; openbox: " << openbox.log()
+        << "; windows: " << xdotool(x.display(), {"search", "--name", ".", "getwindowname", "%@"});
     ASSERT_TRUE(shot_with_text(x.display(), 20));
     setenv("DISPLAY", x.display().c_str(), 1);
     EXPECT_EQ(run_program("/usr/bin/wmctrl", {"-c", "intro"}).exit_code, 0);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "colour_256.h"
+
 namespace host::terminal {
 
 namespace {
@@ -45,7 +47,16 @@ int32_t pack(const Rgb& c) {
     return c.r << 16 | c.g << 8 | c.b;
 }
 
-void append_colour(std::string& out, int32_t c) {
+}  // namespace
+
+void CellPainter::append_colour(std::string& out, Colour c) const {
+    if (codes_ == ColourCodes::palette_256) {
+        out += ";5;";
+        Rgb rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                static_cast<uint8_t>(c)};
+        append_number(out, nearest_256(rgb));
+        return;
+    }
     out += ";2;";
     append_number(out, c >> 16);
     out += ';';
@@ -54,7 +65,12 @@ void append_colour(std::string& out, int32_t c) {
     append_number(out, c & 0xFF);
 }
 
-}  // namespace
+void CellPainter::set_black_background(std::string& out) {
+    out += "\x1b[48";
+    append_colour(out, 0);
+    out += 'm';
+    bg_ = 0;
+}
 
 void CellPainter::place(const PictureFit& fit) {
     fit_ = fit;
@@ -96,9 +112,11 @@ std::string_view CellPainter::glyph_for_pen(const Cell& cell) const {
 void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
     if (redraw_) {
         // Black where the picture does not reach, on terminals that clear in the current colour.
-        out += "\x1b[0;48;2;0;0;0m\x1b[2J";
-        fg_ = any;
+        out += "\x1b[0;48";
+        append_colour(out, 0);
+        out += "m\x1b[2J";
         bg_ = 0;
+        fg_ = any;
         cursor_ = -1;
     }
     const int width = fit_.width;
@@ -155,10 +173,8 @@ void CellPainter::shift_rows(std::string& out) {
 
         int first = row * width;
         move_to(first, out);
-        if (bg_ != 0) {  // blanks come in at the terminal's edge in the background colour
-            out += "\x1b[48;2;0;0;0m";
-            bg_ = 0;
-        }
+        // Blanks come in at the terminal's edge in the background colour.
+        if (bg_ != 0) set_black_background(out);
         append_relative(out, best_shift, 'P');
         std::copy(shown + best_shift, shown + width, shown);
         for (int column = width - best_shift; column < width; ++column)

@@ -1,10 +1,13 @@
-// Turns pictures into the bytes a 24-bit-colour terminal needs to show them: each cell is an
+// Turns pictures into the bytes a terminal needs to show them: each cell is an
 // upper or lower half block (or a blank or a full block) in the colours of its two pixels, and
 // only the cells that changed since the last picture are written.
 //
 // Colour changes cost the most bytes, so the changed cells are written grouped by the colours
 // they need, in reading order within a group: the stars of one shade, then the next shade. A
 // row whose picture moved left as a whole (the scrolling text) is shifted in the terminal.
+//
+// Colours go out as 24-bit colour codes, or as entries of the 256-colour palette for terminals
+// without 24-bit colour (the pictures then hold only that palette's colours).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,8 @@ namespace host::terminal {
 
 class CellPainter {
   public:
+    explicit CellPainter(ColourCodes codes = ColourCodes::rgb) : codes_(codes) {}
+
     // The picture's place in the terminal. The next paint clears the screen and draws every cell.
     void place(const PictureFit& fit);
 
@@ -44,12 +49,15 @@ class CellPainter {
     };
 
     void shift_rows(std::string& out);
+    void append_colour(std::string& out, Colour c) const;
+    void set_black_background(std::string& out);
     static Form form_of(const Cell& cell);
     std::string_view glyph_for_pen(const Cell& cell) const;
     void move_to(int index, std::string& out);
     void move_cursor(int from, int to, std::string& out) const;
     void draw(int index, std::string& out);
 
+    ColourCodes codes_;
     PictureFit fit_;
     std::vector<Cell> shown_;       // what the terminal shows
     std::vector<Cell> target_;      // what it is to show

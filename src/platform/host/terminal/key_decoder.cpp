@@ -146,6 +146,11 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
                 state_ = State::csi;
                 parameter_ = 0;
                 in_first_parameter_ = true;
+                private_ = false;
+                return {};
+            }
+            if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
+                state_ = State::string;
                 return {};
             }
             if (byte == 'O') {
@@ -165,7 +170,26 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
             if (byte >= 'A' && byte <= 'E') return key(static_cast<uint8_t>(0x3B + byte - 'A'));
             return {};
 
+        case State::string:
+            if (byte == esc_byte) state_ = State::string_escape;
+            if (byte == 0x07) state_ = State::ground;
+            return {};
+
+        case State::string_escape:
+            if (byte == '\\') {
+                state_ = State::ground;
+                return {};
+            }
+            // The string was cut short: the ESC begins whatever follows.
+            state_ = State::escape;
+            return feed(byte);
+
         case State::csi:
+            if (byte >= 0x3C && byte <= 0x3F && parameter_ == 0 && in_first_parameter_) {
+                private_ = true;
+                in_first_parameter_ = false;
+                return {};
+            }
             if (byte >= 0x30 && byte <= 0x3F) {  // parameters
                 if (byte >= '0' && byte <= '9' && in_first_parameter_ && parameter_ < 1000) {
                     parameter_ = parameter_ * 10 + (byte - '0');
@@ -191,12 +215,14 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
 }
 
 KeyEvent KeyDecoder::finish_csi(uint8_t final_byte) {
+    if (private_) return {};
     if (final_byte == '~') return key_for_tilde(parameter_);
     return key_for_final(final_byte);
 }
 
 KeyEvent KeyDecoder::timeout() {
-    bool lone_esc = state_ == State::escape;
+    // An ESC after a string cut short is as alone as any other.
+    bool lone_esc = state_ == State::escape || state_ == State::string_escape;
     state_ = State::ground;
     return lone_esc ? KeyEvent{KeyEvent::esc} : KeyEvent{};
 }

@@ -36,7 +36,13 @@ Span span_of(int i, int n, int size) {
 
 }  // namespace
 
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels) {
+Rgb dac_colour(const Frame& frame, int index) {
+    const uint8_t* c = frame.dac + 3 * index;
+    return {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
+}
+
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+                 const std::array<Rgb, 256>* shown) {
     pixels.resize(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
     if (pixels.empty()) return;
 
@@ -44,9 +50,9 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
     Rgb colour[256];
     uint32_t luma[256];
     for (int i = 0; i < 256; ++i) {
-        const uint8_t* c = frame.dac + 3 * i;
-        colour[i] = {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
+        colour[i] = dac_colour(frame, i);
         luma[i] = 2126u * colour[i].r + 7152u * colour[i].g + 722u * colour[i].b;
+        if (shown) colour[i] = (*shown)[static_cast<size_t>(i)];
     }
 
     std::vector<Span> columns(static_cast<size_t>(fit.width));

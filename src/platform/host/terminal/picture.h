@@ -2,6 +2,7 @@
 // above the other, so a cell (about twice as tall as it is wide) holds two square pixels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct Rgb {
     uint8_t r, g, b;
     bool operator==(const Rgb&) const = default;
 };
+
+// How colours reach the terminal: 24-bit colour codes, or entries of the 256-colour palette.
+enum class ColourCodes : uint8_t { rgb, palette_256 };
 
 // Where the picture goes, in character cells, and how many pixels it has.
 struct PictureFit {
@@ -29,7 +33,12 @@ PictureFit fit_picture(int columns, int rows);
 
 // Shrinks (or enlarges) the frame to fit.width x fit.height pixels, row after row. Each pixel
 // takes the brightest source pixel of the area it covers, so a single-pixel star survives any
-// shrink and thin strokes of text stay unbroken.
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels);
+// shrink and thin strokes of text stay unbroken. With `shown`, each palette entry is shown in
+// the colour it gives (chosen by brightness all the same).
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+                 const std::array<Rgb, 256>* shown = nullptr);
+
+// Palette entry `index` of the frame's DAC as 8-bit colour.
+Rgb dac_colour(const Frame& frame, int index);
 
 }  // namespace host::terminal

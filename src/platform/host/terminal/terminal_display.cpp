@@ -1,14 +1,16 @@
 #include "terminal_display.h"
 
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "cell_painter.h"
-#include "picture.h"
+#include "picture_mode.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
 
@@ -19,6 +21,12 @@ namespace {
 constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
 // How often the painter looks for a resize when no frame comes.
 constexpr auto resize_poll = std::chrono::milliseconds(50);
+// How long the terminal has to answer what it can show.
+constexpr auto question_limit = std::chrono::milliseconds(250);
+// The painter writes a frame in pieces of this size, and stops between two at the end.
+constexpr size_t write_piece = 4096;
+// Where the terminal does not say, a character cell's size in pixels.
+constexpr int assumed_cell_width = 10, assumed_cell_height = 20;
 
 // What end_suddenly() needs, where a signal handler can reach it.
 std::atomic<const char*> farewell_text = nullptr;
@@ -47,9 +55,18 @@ void TerminalDisplay::open() {
     modes_.enter(in_fd_, out_fd_);
     take_signals(end_suddenly);
 
+    ModeSetting setting = mode_setting(getenv("INTRO_TERMINAL"));
+    abilities_ = {};
+    if (needs_asking(setting) && isatty(in_fd_)) {
+        abilities_ = ask_terminal(in_fd_, out_fd_, question_limit);
+    }
+    mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
+                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
+
     pending_.assign(frame_bytes, 0);
     fresh_ = false;
     closing_ = false;
+    stop_writing_ = false;
     painter_ = std::thread([this] { paint_frames(); });
     keys_.start();
 }
@@ -68,12 +85,18 @@ void TerminalDisplay::close() {
     if (!open_) return;
     open_ = false;
     keys_.stop();
+    stop_writing_ = true;
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
     frame_ready_.notify_one();
+    // What the terminal has not read yet of the last frames is dropped (which also frees a
+    // painter waiting to write), so that a slow link gives the terminal back without making it
+    // draw them first. Giving it back ends any sequence cut short.
+    tcflush(out_fd_, TCOFLUSH);
     painter_.join();
+    tcflush(out_fd_, TCOFLUSH);
     release_signals();
     modes_.leave();
     farewell_text = nullptr;
@@ -89,13 +112,41 @@ void TerminalDisplay::end_suddenly() {
     errno = saved_errno;
 }
 
+// The cell size from the terminal's size in pixels, or from its answers; 0 when neither says.
+TerminalGeometry TerminalDisplay::geometry() const {
+    TerminalSize size = terminal_size(out_fd_);
+    TerminalGeometry g{size.columns, size.rows, 0, 0};
+    if (size.width > 0 && size.height > 0) {
+        g.cell_width = size.width / size.columns;
+        g.cell_height = size.height / size.rows;
+    } else if (abilities_.cell_width > 0 && abilities_.cell_height > 0) {
+        g.cell_width = abilities_.cell_width;
+        g.cell_height = abilities_.cell_height;
+    } else if (abilities_.text_width > 0 && abilities_.text_height > 0) {
+        g.cell_width = abilities_.text_width / size.columns;
+        g.cell_height = abilities_.text_height / size.rows;
+    }
+    if (g.cell_width <= 0 || g.cell_height <= 0) g.cell_width = g.cell_height = 0;
+    return g;
+}
+
+bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
+    for (size_t at = 0; at < bytes.size(); at += write_piece) {
+        if (stop_writing_ || ended_suddenly) return true;
+        if (!write_all(out_fd_, bytes.data() + at, std::min(write_piece, bytes.size() - at))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TerminalDisplay::paint_frames() {
     std::vector<uint8_t> frame(frame_bytes, 0);
     bool have_frame = false;
     bool terminal_gone = false;
-    PictureFit fit;
-    CellPainter cells;
-    std::vector<Rgb> pixels;
+    std::unique_ptr<PictureEncoder> encoder =
+        make_encoder(mode_, {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
+                             abilities_.sixel_max_width, abilities_.sixel_max_height});
     std::string out;
     for (;;) {
         bool closing, fresh;
@@ -113,15 +164,17 @@ void TerminalDisplay::paint_frames() {
         }
         bool refit = take_resize();  // the first time too
         if (refit) {
-            TerminalSize size = terminal_size(out_fd_);
-            fit = fit_picture(size.columns, size.rows);
-            cells.place(fit);
+            TerminalGeometry g = geometry();
+            if (g.cell_width == 0) {  // graphics, chosen by the user
+                g.cell_width = assumed_cell_width;
+                g.cell_height = assumed_cell_height;
+            }
+            encoder->place(g);
         }
         if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
-            scale_frame(Frame{0, frame.data(), frame.data() + frame_pixels}, fit, pixels);
             out.clear();
-            cells.paint(pixels, out);
-            terminal_gone = !write_all(out_fd_, out.data(), out.size());
+            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels}, out);
+            terminal_gone = !write_unless_closing(out);
         }
         if (closing) return;
     }

@@ -1,6 +1,8 @@
-// The virtual PC's display in a text terminal: 24-bit colour half blocks, the 4:3 picture
-// fitted to the terminal and fitted again when it is resized. Mode 13h takes the terminal over
-// (raw input, alternate screen, hidden cursor) and mode 03h gives it back as it was found.
+// The virtual PC's display in a text terminal: the 4:3 picture fitted to the terminal and
+// fitted again when it is resized, as real pixels where the terminal shows graphics (kitty's
+// or sixel), as half blocks where it does not. Mode 13h takes the terminal over (raw input,
+// alternate screen, hidden cursor), asks it what it can show, and mode 03h gives it back as
+// it was found.
 //
 // Frames are painted on a thread of their own, each against the picture last written, so a
 // slow terminal gets fewer frames instead of slowing the show down.
@@ -17,7 +19,9 @@
 #include "display.h"
 #include "input.h"
 #include "key_reader.h"
+#include "picture_encoder.h"
 #include "terminal_modes.h"
+#include "terminal_query.h"
 
 namespace host::terminal {
 
@@ -40,18 +44,25 @@ class TerminalDisplay final : public Display {
 
   private:
     void paint_frames();
+    TerminalGeometry geometry() const;
+    // Writes `bytes` in pieces, giving up between two when the display closes (or the program
+    // ends at once).
+    bool write_unless_closing(const std::string& bytes);
 
     int in_fd_, out_fd_;
     std::string_view farewell_;
     TerminalModes modes_;
     KeyReader keys_;
     bool open_ = false;
+    PictureMode mode_ = PictureMode::blocks;
+    TerminalAbilities abilities_;
 
     std::mutex mutex_;
     std::condition_variable frame_ready_;
     std::vector<uint8_t> pending_;  // the newest frame: screen, then DAC
     bool fresh_ = false;
     bool closing_ = false;
+    std::atomic<bool> stop_writing_ = false;
     std::thread painter_;
 };
 

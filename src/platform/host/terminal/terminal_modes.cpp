@@ -23,9 +23,9 @@ Saved saved;
 std::atomic<bool> active = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Any sequence cut short abandoned (CAN), plain colours, cursor shown, main screen (which
-// brings back the cursor's position).
-constexpr char leave_sequence[] = "\x18\x1b[0m\x1b[?25h\x1b[?1049l";
+// Any sequence cut short ended (ST, for a picture's string) and abandoned (CAN), plain
+// colours, cursor shown, main screen (which brings back the cursor's position).
+constexpr char leave_sequence[] = "\x1b\\\x18\x1b[0m\x1b[?25h\x1b[?1049l";
 // Alternate screen, cursor hidden.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l";
 

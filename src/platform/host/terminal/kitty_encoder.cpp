@@ -1,0 +1,141 @@
+#include "kitty_encoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace host::terminal {
+
+namespace {
+
+// The protocol's limit for the base64 text of one command.
+constexpr size_t chunk_size = 4096;
+
+void append_base64(std::string& out, const uint8_t* bytes, size_t size) {
+    static constexpr char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 3 <= size; i += 3) {
+        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += digits[(v >> 6) & 63];
+        out += digits[v & 63];
+    }
+    if (i < size) {
+        uint32_t v = uint32_t(bytes[i]) << 16;
+        if (i + 1 < size) v |= uint32_t(bytes[i + 1]) << 8;
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < size ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
+
+// The fewest cells from `first` on that reach `end` pixels and are a whole number of `scale`
+// pixels long; 0 when they would run past `limit` cells.
+int cells_for(int first, int end, int cell, int scale, int limit) {
+    for (int count = (end + cell - 1) / cell - first; first + count <= limit; ++count) {
+        if (count * cell % scale == 0) return count;
+    }
+    return 0;
+}
+
+}  // namespace
+
+KittyLayout lay_out_kitty(const TerminalGeometry& terminal) {
+    KittyLayout layout;
+    const int cw = terminal.cell_width, ch = terminal.cell_height;
+    if (cw <= 0 || ch <= 0 || terminal.columns <= 0 || terminal.rows <= 0) return layout;
+    PixelFit fit = fit_pixels(terminal.columns * cw, terminal.rows * ch);
+    // Smaller factors, where the cells do not come out whole multiples; at 1 they always do.
+    for (;;) {
+        layout.column = fit.left / cw;
+        layout.row = fit.top / ch;
+        layout.columns =
+            cells_for(layout.column, fit.left + fit.width, cw, fit.scale_x, terminal.columns);
+        layout.rows = cells_for(layout.row, fit.top + fit.height, ch, fit.scale_y, terminal.rows);
+        if ((layout.columns > 0 && layout.rows > 0) || (fit.scale_x == 1 && fit.scale_y == 1)) {
+            break;
+        }
+        int left = fit.left + fit.width / 2, top = fit.top + fit.height / 2;  // the centre
+        fit.scale_x = std::max(1, fit.scale_x - 1);
+        fit.scale_y = std::max(1, fit.scale_y - 1);
+        fit.width = fit.scale_x * frame_width;
+        fit.height = fit.scale_y * frame_height;
+        fit.left = left - fit.width / 2;
+        fit.top = top - fit.height / 2;
+    }
+    layout.columns = std::max(layout.columns, 1);
+    layout.rows = std::max(layout.rows, 1);
+    layout.width = layout.columns * cw / fit.scale_x;
+    layout.height = layout.rows * ch / fit.scale_y;
+    layout.frame_x = std::clamp((fit.left - layout.column * cw) / fit.scale_x, 0,
+                                std::max(0, layout.width - frame_width));
+    layout.frame_y = std::clamp((fit.top - layout.row * ch) / fit.scale_y, 0,
+                                std::max(0, layout.height - frame_height));
+    fit.left = layout.column * cw + layout.frame_x * fit.scale_x;
+    fit.top = layout.row * ch + layout.frame_y * fit.scale_y;
+    layout.fit = fit;
+    return layout;
+}
+
+void KittyEncoder::place(const TerminalGeometry& terminal) {
+    layout_ = lay_out_kitty(terminal);
+    clear_ = true;
+}
+
+void KittyEncoder::encode(const Frame& frame, std::string& out) {
+    if (layout_.width <= 0 || layout_.height <= 0) return;
+    if (clear_) {
+        out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+        clear_ = false;
+    }
+    // The frame in its margin (cut where the terminal is smaller than the frame).
+    const int width = layout_.width, height = layout_.height;
+    rgb_.assign(3 * static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    uint8_t colour[256][3];
+    for (int i = 0; i < 256; ++i) {
+        Rgb c = dac_colour(frame, i);
+        colour[i][0] = c.r;
+        colour[i][1] = c.g;
+        colour[i][2] = c.b;
+    }
+    for (int y = 0; y < frame_height && layout_.frame_y + y < height; ++y) {
+        uint8_t* out_row = rgb_.data() + 3 * (static_cast<size_t>(layout_.frame_y + y) *
+                                                  static_cast<size_t>(width) +
+                                              static_cast<size_t>(layout_.frame_x));
+        const uint8_t* row = frame.screen + y * frame_width;
+        for (int x = 0; x < frame_width && layout_.frame_x + x < width; ++x, out_row += 3)
+            std::memcpy(out_row, colour[row[x]], 3);
+    }
+
+    // Compressed, where that is shorter (it always is for the intro's pictures).
+    uLongf packed_size = compressBound(static_cast<uLong>(rgb_.size()));
+    packed_.resize(packed_size);
+    bool packed = compress2(packed_.data(), &packed_size, rgb_.data(),
+                            static_cast<uLong>(rgb_.size()), Z_BEST_SPEED) == Z_OK &&
+                  packed_size < rgb_.size();
+    text_.clear();
+    append_base64(text_, packed ? packed_.data() : rgb_.data(), packed ? packed_size : rgb_.size());
+
+    // The cursor to the first cell; there it stays.
+    out +=
+        "\x1b[" + std::to_string(layout_.row + 1) + ';' + std::to_string(layout_.column + 1) + 'H';
+    for (size_t at = 0; at < text_.size(); at += chunk_size) {
+        out += "\x1b_G";
+        if (at == 0) {
+            out += "a=T,f=24,q=2,C=1,i=" + std::to_string(kitty_image_id) +
+                   ",p=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
+                   ",c=" + std::to_string(layout_.columns) + ",r=" + std::to_string(layout_.rows);
+            if (packed) out += ",o=z";
+            out += ',';
+        }
+        out += at + chunk_size >= text_.size() ? "m=0;" : "m=1;";
+        out.append(text_, at, std::min(chunk_size, text_.size() - at));
+        out += "\x1b\\";
+    }
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,48 @@
+// kitty's graphics protocol (kitty, WezTerm, Ghostty, Konsole): each frame is sent whole as one
+// picture in 24-bit colour, compressed with zlib, under the same image and placement number
+// each time, so that it replaces the last without flicker and no pictures pile up in the
+// terminal.
+//
+// The terminal enlarges the picture to fill the cells it is placed on (kitty without blending
+// pixels). The frame is sent at its own size with a black margin around it such that the cells
+// are whole multiples of that picture in pixels: the terminal then enlarges it by whole factors,
+// and sending the enlarged picture itself, which costs seven times the bytes and the CPU, is
+// not needed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture_encoder.h"
+#include "pixel_fit.h"
+
+namespace host::terminal {
+
+// Where the picture goes: the cells it covers, and the frame's place in the picture sent.
+struct KittyLayout {
+    PixelFit fit;                  // the frame as it shows, in the terminal's pixels
+    int column = 0, row = 0;       // the first cell, from 0
+    int columns = 0, rows = 0;     // the cells covered
+    int width = 0, height = 0;     // the picture sent, margin included
+    int frame_x = 0, frame_y = 0;  // the frame's top left corner in it
+    bool operator==(const KittyLayout&) const = default;
+};
+
+KittyLayout lay_out_kitty(const TerminalGeometry& terminal);
+
+class KittyEncoder final : public PictureEncoder {
+  public:
+    void place(const TerminalGeometry& terminal) override;
+    void encode(const Frame& frame, std::string& out) override;
+
+  private:
+    KittyLayout layout_;
+    bool clear_ = true;
+    std::vector<uint8_t> rgb_, packed_;
+    std::string text_;
+};
+
+// The picture's number in the terminal.
+inline constexpr int kitty_image_id = 1;
+
+}  // namespace host::terminal

@@ -1,0 +1,23 @@
+#include "picture_encoder.h"
+
+#include "block_encoder.h"
+#include "kitty_encoder.h"
+#include "sixel_encoder.h"
+
+namespace host::terminal {
+
+std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel) {
+    switch (mode) {
+        case PictureMode::kitty:
+            return std::make_unique<KittyEncoder>();
+        case PictureMode::sixel:
+            return std::make_unique<SixelEncoder>(sixel);
+        case PictureMode::blocks_256:
+            return std::make_unique<BlockEncoder>(ColourCodes::palette_256);
+        case PictureMode::blocks:
+            break;
+    }
+    return std::make_unique<BlockEncoder>(ColourCodes::rgb);
+}
+
+}  // namespace host::terminal

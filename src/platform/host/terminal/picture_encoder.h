@@ -1,0 +1,39 @@
+// The ways a frame can be shown in a terminal, behind one interface: half blocks in 24-bit or
+// 256 colours, kitty graphics, sixel graphics. Each turns a frame into the bytes that bring the
+// terminal from the last frame it encoded to this one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display.h"
+#include "picture.h"
+
+namespace host::terminal {
+
+// The terminal's size in character cells, and a cell's size in pixels (0 when not known).
+struct TerminalGeometry {
+    int columns = 0, rows = 0;
+    int cell_width = 0, cell_height = 0;
+    bool operator==(const TerminalGeometry&) const = default;
+};
+
+class PictureEncoder {
+  public:
+    virtual ~PictureEncoder() = default;
+    // The terminal's size. The next frame clears the screen and is drawn whole.
+    virtual void place(const TerminalGeometry& terminal) = 0;
+    // Appends to `out` what shows `frame`.
+    virtual void encode(const Frame& frame, std::string& out) = 0;
+};
+
+enum class PictureMode : uint8_t { kitty, sixel, blocks, blocks_256 };
+
+struct SixelLimits {
+    int colour_registers = 256;
+    int max_width = 0, max_height = 0;  // 0: no limit said
+};
+
+std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel);
+
+}  // namespace host::terminal

@@ -1,0 +1,54 @@
+#include "picture_mode.h"
+
+#include <term.h>
+
+#include <cstring>
+
+namespace host::terminal {
+
+ModeSetting mode_setting(const char* value) {
+    if (!value) return ModeSetting::automatic;
+    std::string_view v = value;
+    if (v == "kitty") return ModeSetting::kitty;
+    if (v == "sixel") return ModeSetting::sixel;
+    if (v == "blocks") return ModeSetting::blocks;
+    return ModeSetting::automatic;
+}
+
+PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
+                        bool knows_cell_size, bool has_24_bit_colour) {
+    PictureMode blocks = has_24_bit_colour ? PictureMode::blocks : PictureMode::blocks_256;
+    switch (setting) {
+        case ModeSetting::kitty:
+            return PictureMode::kitty;
+        case ModeSetting::sixel:
+            return PictureMode::sixel;
+        case ModeSetting::blocks:
+            return blocks;
+        case ModeSetting::automatic:
+            break;
+    }
+    if (abilities.kitty && knows_cell_size) return PictureMode::kitty;
+    if (abilities.sixel && knows_cell_size) return PictureMode::sixel;
+    return blocks;
+}
+
+bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb) {
+    if (colorterm &&
+        (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+        return true;
+    }
+    return terminfo_rgb;
+}
+
+bool terminfo_has_rgb() {
+    int error = 0;
+    // With somewhere to put the error, setupterm prints nothing.
+    if (setupterm(nullptr, -1, &error) != 0) return false;
+    char name[] = "RGB";
+    bool rgb = tigetflag(name) > 0;
+    del_curterm(cur_term);
+    return rgb;
+}
+
+}  // namespace host::terminal

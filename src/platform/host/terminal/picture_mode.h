@@ -1,0 +1,32 @@
+// Which of the picture encoders a terminal gets. INTRO_TERMINAL chooses: auto (what the
+// terminal says it can show, the best of it), kitty, sixel or blocks.
+#pragma once
+
+#include <string_view>
+
+#include "picture_encoder.h"
+#include "terminal_query.h"
+
+namespace host::terminal {
+
+enum class ModeSetting : uint8_t { automatic, kitty, sixel, blocks };
+
+// The setting from INTRO_TERMINAL's value; automatic when unset or unknown.
+ModeSetting mode_setting(const char* value);
+
+// Whether the questions need asking at all.
+inline bool needs_asking(ModeSetting setting) {
+    return setting == ModeSetting::automatic;
+}
+
+// Graphics where the terminal said it shows them and its cell size in pixels is known; half
+// blocks otherwise, in 24-bit colour only where the terminal says it has it.
+PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
+                        bool knows_cell_size, bool has_24_bit_colour);
+
+// COLORTERM says truecolor or 24bit, or the terminal's terminfo entry has the flag RGB.
+bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb);
+// The RGB flag of the terminfo entry of TERM.
+bool terminfo_has_rgb();
+
+}  // namespace host::terminal

@@ -1,0 +1,43 @@
+// What the terminal can show, asked of the terminal itself when the display opens: device
+// attributes (sixel graphics is attribute 4), the kitty graphics query, sixel's colour
+// registers and largest picture, and the size of a character cell in pixels.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace host::terminal {
+
+struct TerminalAbilities {
+    bool answered = false;  // the device attributes came: every other answer is in
+    bool sixel = false;
+    bool kitty = false;
+    int colour_registers = 0;                       // sixel's; 0 when not said
+    int sixel_max_width = 0, sixel_max_height = 0;  // pixels; 0 when not said
+    int cell_width = 0, cell_height = 0;            // pixels; 0 when not said
+    int text_width = 0, text_height = 0;            // the text area, pixels; 0 when not said
+};
+
+// The questions, device attributes last: every terminal answers them, and answers in order.
+extern const std::string_view terminal_questions;
+
+// Reads the answers as they come, in any pieces; anything else in between (keys typed) is
+// passed over.
+class AnswerReader {
+  public:
+    void feed(std::string_view bytes);
+    bool done() const { return abilities_.answered; }
+    const TerminalAbilities& abilities() const { return abilities_; }
+
+  private:
+    void take(std::string_view sequence);
+    std::string pending_;
+    TerminalAbilities abilities_;
+};
+
+// Asks the terminal (in raw mode) on `out_fd` and reads its answers from `in_fd` until the
+// device attributes come or `limit` has passed.
+TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit);
+
+}  // namespace host::terminal

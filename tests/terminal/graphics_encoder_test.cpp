@@ -1,0 +1,212 @@
+// The picture encoders for terminals that show pixels: what they write, read back by a screen
+// of our own, shows the intro's frames exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "colour.h"
+#include "kitty_encoder.h"
+#include "pixel_fit.h"
+#include "sixel_encoder.h"
+#include "terminal_screen.h"
+#include "test_machine.h"
+
+namespace {
+
+using host::Frame;
+using host::terminal::KittyEncoder;
+using host::terminal::KittyLayout;
+using host::terminal::lay_out_kitty;
+using host::terminal::PixelFit;
+using host::terminal::SixelEncoder;
+using host::terminal::TerminalGeometry;
+using testing_pc::ScreenPixel;
+using testing_pc::TerminalScreen;
+
+// The intro's frames 1 to 260 on the stepped virtual PC: stars, then the text coming in.
+const std::vector<testing_pc::Shot>& intro_frames() {
+    static std::vector<testing_pc::Shot> shots = [] {
+        testing_pc::TestMachine machine;
+        machine.display.keep_screens = true;
+        machine.pc->stop_after(260);
+        machine.run_intro();
+        return machine.display.shots;
+    }();
+    return shots;
+}
+Frame frame(const testing_pc::Shot& shot) {
+    return {shot.number, shot.screen.data(), shot.dac.data()};
+}
+
+ScreenPixel expected_colour(const Frame& f, int index) {
+    const uint8_t* c = f.dac + 3 * index;
+    return {host::expand_component(c[0]), host::expand_component(c[1]),
+            host::expand_component(c[2])};
+}
+// A colour as it comes through sixel's percentages.
+ScreenPixel through_percent(ScreenPixel p) {
+    auto f = [](uint8_t v) { return uint8_t(testing_pc::through_sixel_percent(v)); };
+    return {f(p.r), f(p.g), f(p.b)};
+}
+
+// The screen shows the frame enlarged as `fit` says and black everywhere else; "" or the first
+// difference.
+std::string compare(const TerminalScreen& screen, const Frame& f, const PixelFit& fit,
+                    bool percent) {
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            int fx = x - fit.left, fy = y - fit.top;
+            ScreenPixel want{};
+            if (fx >= 0 && fy >= 0 && fx < fit.width && fy < fit.height) {
+                want = expected_colour(f, f.screen[fy / fit.scale_y * 320 + fx / fit.scale_x]);
+            }
+            if (percent) want = through_percent(want);
+            if (!(screen.at(x, y) == want)) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " of frame " +
+                       std::to_string(f.number);
+            }
+        }
+    }
+    return "";
+}
+
+TEST(FitPixels, WholeFactorsNearFourByThree) {
+    struct Case {
+        int width, height;
+        PixelFit fit;
+    };
+    const Case cases[] = {
+        {1600, 1000, {4, 5, 1280, 1000, 160, 0}},  // 160 x 50 cells of 10 x 20
+        {1120, 686, {3, 3, 960, 600, 80, 43}},     // 2.5 across rounded up
+        {640, 400, {2, 2, 640, 400, 0, 0}},
+        {1920, 1080, {4, 5, 1280, 1000, 320, 40}},
+        {3840, 2160, {8, 10, 2560, 2000, 640, 80}},
+        {700, 1000, {2, 2, 640, 400, 30, 300}},  // narrow: as wide as allowed
+        {319, 500, {1, 1, 320, 200, 0, 0}},      // too small: at the top left
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::terminal::fit_pixels(c.width, c.height), c.fit)
+            << c.width << "x" << c.height;
+}
+
+// The cells a kitty picture covers are whole multiples of it, so the terminal enlarges it by
+// whole factors; the frame lies inside it and the terminal.
+TEST(KittyLayout, CellsAreWholeMultiplesOfThePicture) {
+    const TerminalGeometry terminals[] = {
+        {160, 50, 10, 20}, {200, 60, 7, 14},  {80, 25, 9, 18},  {80, 24, 8, 16},
+        {237, 61, 7, 17},  {120, 40, 11, 23}, {40, 12, 10, 20}, {20, 5, 9, 19},
+    };
+    for (const TerminalGeometry& t : terminals) {
+        SCOPED_TRACE(std::to_string(t.columns) + "x" + std::to_string(t.rows) + " of " +
+                     std::to_string(t.cell_width) + "x" + std::to_string(t.cell_height));
+        KittyLayout k = lay_out_kitty(t);
+        EXPECT_EQ(k.columns * t.cell_width, k.width * k.fit.scale_x);
+        EXPECT_EQ(k.rows * t.cell_height, k.height * k.fit.scale_y);
+        EXPECT_LE(k.column + k.columns, t.columns);
+        EXPECT_LE(k.row + k.rows, t.rows);
+        if (t.columns * t.cell_width >= 320 && t.rows * t.cell_height >= 200) {
+            EXPECT_LE(k.frame_x + 320, k.width);
+            EXPECT_LE(k.frame_y + 200, k.height);
+        }
+        EXPECT_EQ(k.fit.left, k.column * t.cell_width + k.frame_x * k.fit.scale_x);
+        EXPECT_EQ(k.fit.top, k.row * t.cell_height + k.frame_y * k.fit.scale_y);
+    }
+    EXPECT_EQ(lay_out_kitty({160, 50, 10, 20}).fit, (PixelFit{4, 5, 1280, 1000, 160, 0}));
+}
+
+TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
+    const TerminalGeometry t{160, 50, 10, 20};
+    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+    KittyEncoder encoder;
+    encoder.place(t);
+    const KittyLayout layout = lay_out_kitty(t);
+    const auto& frames = intro_frames();
+    for (size_t i : {size_t(0), size_t(150), size_t(151), size_t(259)}) {
+        std::string out;
+        encoder.encode(frame(frames[i]), out);
+        ASSERT_TRUE(screen.feed(out)) << screen.error;
+        EXPECT_EQ(compare(screen, frame(frames[i]), layout.fit, false), "");
+        // The same image and placement every time: each replaces the last.
+        EXPECT_EQ(screen.kitty_keys["i"], "1");
+        EXPECT_EQ(screen.kitty_keys["p"], "1");
+        EXPECT_EQ(screen.kitty_keys["q"], "2");  // no answers
+        EXPECT_EQ(screen.kitty_keys["C"], "1");  // the cursor stays
+        EXPECT_EQ(screen.kitty_keys["o"], "z");
+        // Compressed, a frame of stars and text is a few kilobytes.
+        EXPECT_LT(out.size(), 12000u);
+    }
+}
+
+TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
+    const TerminalGeometry t{160, 50, 10, 20};
+    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+    SixelEncoder encoder({256, 0, 0});
+    encoder.place(t);
+    const PixelFit& fit = encoder.fit();
+    // Cell-aligned, clear of the last row, whole factors.
+    EXPECT_EQ(fit.left % t.cell_width, 0);
+    EXPECT_EQ(fit.top % t.cell_height, 0);
+    EXPECT_LE(fit.top + fit.height, (t.rows - 1) * t.cell_height);
+    EXPECT_EQ(fit, (PixelFit{3, 4, 960, 800, 320, 80}));
+
+    const auto& frames = intro_frames();
+    std::string out;
+    encoder.encode(frame(frames[200]), out);
+    ASSERT_TRUE(screen.feed(out)) << screen.error;
+    EXPECT_EQ(compare(screen, frame(frames[200]), fit, true), "");
+    size_t whole = out.size();
+    for (size_t i = 201; i < 204; ++i) {
+        out.clear();
+        encoder.encode(frame(frames[i]), out);
+        ASSERT_TRUE(screen.feed(out)) << screen.error;
+        EXPECT_EQ(compare(screen, frame(frames[i]), fit, true), "");
+    }
+
+    // One pixel changed: one cell row, not the whole picture.
+    testing_pc::Shot changed = frames[203];
+    changed.screen[150 * 320 + 17] = 21;
+    out.clear();
+    int before = screen.pictures;
+    encoder.encode(frame(changed), out);
+    ASSERT_TRUE(screen.feed(out)) << screen.error;
+    EXPECT_EQ(compare(screen, frame(changed), fit, true), "");
+    EXPECT_EQ(screen.pictures, before + 1);
+    EXPECT_LT(out.size() * 10, whole);
+}
+
+// With fewer colour registers than colours, the most used colours keep their own and the rest
+// are drawn in the nearest.
+TEST(SixelEncoder, FewRegistersAreShared) {
+    const TerminalGeometry t{80, 25, 10, 20};
+    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+    SixelEncoder encoder({8, 0, 0});
+    encoder.place(t);
+    std::string out;
+    const Frame f = frame(intro_frames()[255]);
+    encoder.encode(f, out);
+    ASSERT_TRUE(screen.feed(out)) << screen.error;
+    EXPECT_EQ(out.find("#8;"), std::string::npos) << "a ninth register";
+    // Black stays black, and the text stays red.
+    const PixelFit& fit = encoder.fit();
+    int black = 0, red = 0;
+    for (int y = 0; y < fit.height; ++y) {
+        for (int x = 0; x < fit.width; ++x) {
+            const ScreenPixel& p = screen.at(fit.left + x, fit.top + y);
+            uint8_t index = f.screen[y / fit.scale_y * 320 + x / fit.scale_x];
+            if (index == 0) black += p == ScreenPixel{};
+            if (index == 2 || index == 3) red += p.r > 0 && p.g == 0 && p.b == 0;
+        }
+    }
+    int black_pixels = 0, red_pixels = 0;
+    for (int i = 0; i < 64000; ++i) {
+        black_pixels += f.screen[i] == 0;
+        red_pixels += f.screen[i] == 2 || f.screen[i] == 3;
+    }
+    EXPECT_EQ(black, black_pixels * fit.scale_x * fit.scale_y);
+    EXPECT_EQ(red, red_pixels * fit.scale_x * fit.scale_y);
+    EXPECT_GT(red_pixels, 0);
+}
+
+}  // namespace

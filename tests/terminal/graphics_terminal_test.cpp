@@ -1,0 +1,310 @@
+// The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
+// graphics) and xterm as a VT340 (sixel). The terminal is asked, chooses, and the screen shows
+// the intro's frames exactly, enlarged by whole factors; Esc gives the terminal back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "colour.h"
+#include "desktop.h"
+#include "eventually.h"
+#include "kitty_encoder.h"
+#include "run_program.h"
+#include "sixel_encoder.h"
+#include "terminal_screen.h"
+#include "test_machine.h"
+
+namespace {
+
+using host::terminal::PixelFit;
+using host::terminal::TerminalGeometry;
+using testing_pc::BackgroundProgram;
+using testing_pc::eventually;
+using testing_pc::Picture;
+using testing_pc::screenshot;
+using testing_pc::xdotool;
+using testing_pc::XServer;
+
+const std::string credit = "Code by Quillbarrow.";
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+enum class Kind { kitty, xterm };
+
+// A terminal on its own X server running the intro through a shell that notes the terminal's
+// size (cells and pixels) and settings before, the settings after, and the exit status.
+class RealTerminal {
+  public:
+    explicit RealTerminal(Kind kind) : kind_(kind), x_(1200, 800) {
+        char pattern[] = "/tmp/intro-graphics-test-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::ofstream script(dir_ + "/run.sh");
+        script << "cd '" << dir_ << "'\n"
+               << "python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"HHHH\", "
+                  "fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > size\n"
+               << "stty -a > before\n"
+               << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL '" << INTRO << "'\n"
+               << "echo $? > status.part\n"
+               << "stty -a > after\n"
+               << "mv status.part status\n"
+               << "exec sleep 600\n";
+        script.close();
+        std::vector<std::string> args;
+        if (kind == Kind::kitty) {
+            // Mesa's software OpenGL, as on a machine without a graphics card.
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            program_ = "/usr/bin/kitty";
+            args = {"--config",    "NONE",
+                    "-o",          "remember_window_size=no",
+                    "-o",          "initial_window_width=1120",
+                    "-o",          "initial_window_height=720",
+                    "-o",          "window_padding_width=0",
+                    "-o",          "font_size=9",
+                    "-o",          "allow_remote_control=yes",
+                    "--listen-on", "unix:" + dir_ + "/kitty",
+                    "sh",          dir_ + "/run.sh"};
+        } else {
+            program_ = "/usr/bin/xterm";
+            // The text area at the window's top left corner: no borders.
+            args = {"-ti",
+                    "vt340",
+                    "-xrm",
+                    "XTerm*decTerminalID: vt340",
+                    "-xrm",
+                    "XTerm*numColorRegisters: 256",
+                    "-xrm",
+                    "XTerm*vt100.borderWidth: 0",
+                    "-b",
+                    "0",
+                    "-fa",
+                    "DejaVu Sans Mono",
+                    "-fs",
+                    "8",
+                    "-geometry",
+                    "150x48+0+0",
+                    "-e",
+                    "sh",
+                    dir_ + "/run.sh"};
+        }
+        terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display());
+    }
+    ~RealTerminal() {
+        terminal_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    const std::string& display() const { return x_.display(); }
+    std::string file(const std::string& name) const { return read_file(dir_ + "/" + name); }
+
+    // The terminal's size as the shell found it: columns, rows and cell size in pixels.
+    std::optional<TerminalGeometry> geometry() const {
+        int rows = 0, columns = 0, width = 0, height = 0;
+        if (std::sscanf(file("size").c_str(), "%d %d %d %d", &rows, &columns, &width, &height) !=
+                4 ||
+            columns == 0 || rows == 0) {
+            return std::nullopt;
+        }
+        return TerminalGeometry{columns, rows, width / columns, height / rows};
+    }
+
+    // Types keys into the focused terminal window, as a keyboard would (XTEST).
+    void type(const std::string& key) const {
+        std::string window =
+            xdotool(display(), {"search", "--class", kind_ == Kind::kitty ? "kitty" : "xterm"});
+        window = window.substr(0, window.find('\n'));
+        xdotool(display(), {"windowfocus", "--sync", window});
+        xdotool(display(), {"key", key});
+    }
+
+    // The text on kitty's screen.
+    std::string kitty_text() const {
+        return testing_pc::run_program(program_,
+                                       {"@", "--to", "unix:" + dir_ + "/kitty", "get-text"})
+            .out;
+    }
+
+  private:
+    Kind kind_;
+    XServer x_;
+    std::string dir_;
+    std::string program_;
+    std::unique_ptr<BackgroundProgram> terminal_;
+};
+
+bool is_red(const uint8_t* p) {
+    return p[0] > 100 && p[1] == 0 && p[2] == 0;
+}
+
+// Whether the screenshot is black outside the picture, as far as `width` x `height`.
+bool black_around(const Picture& shot, const PixelFit& fit, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool inside = x >= fit.left && y >= fit.top && x < fit.left + fit.width &&
+                          y < fit.top + fit.height;
+            const uint8_t* p = shot.at(x, y);
+            if (!inside && (p[0] || p[1] || p[2])) return false;
+        }
+    }
+    return true;
+}
+
+// Which cell rows of the picture in the screenshot (counted from the picture's top, so that a
+// sixel picture's rows fall whole into them) hold the frame exactly as `fit` places it: a
+// screen pixel each, the frame enlarged by whole factors; in sixel's colours, as far as they
+// go.
+std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
+                             int cell_height, bool percent) {
+    int colour[256][3];
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            colour[i][c] = host::expand_component(f.dac[3 * i + c]);
+            if (percent) colour[i][c] = testing_pc::through_sixel_percent(colour[i][c]);
+        }
+    }
+    const int slack = percent ? 1 : 0;
+    std::vector<bool> shown(size_t((fit.height + cell_height - 1) / cell_height), true);
+    for (int y = 0; y < fit.height; ++y) {
+        size_t strip = size_t(y / cell_height);
+        const uint8_t* row = f.screen + y / fit.scale_y * 320;
+        for (int x = 0; x < fit.width && shown[strip]; ++x) {
+            const uint8_t* p = shot.at(fit.left + x, fit.top + y);
+            const int* want = colour[row[x / fit.scale_x]];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(p[c] - want[c]) > slack) shown[strip] = false;
+        }
+    }
+    return shown;
+}
+
+void run_show(Kind kind) {
+    const auto started = std::chrono::steady_clock::now();
+    RealTerminal terminal(kind);
+    ASSERT_FALSE(terminal.display().empty()) << "no X server";
+    std::optional<TerminalGeometry> g;
+    ASSERT_TRUE(eventually(60, [&] { return (g = terminal.geometry()).has_value(); }))
+        << "the terminal did not start";
+    ASSERT_GT(g->cell_width, 0) << "the terminal tells no size in pixels";
+
+    // Screenshots while the text crosses the screen.
+    std::vector<Picture> shots;
+    ASSERT_TRUE(eventually(60, [&] {
+        std::optional<Picture> shot = screenshot(terminal.display());
+        if (!shot) return false;
+        int red = 0;
+        for (int y = 0; y < shot->height; y += 2)
+            for (int x = 0; x < shot->width; x += 2)
+                red += is_red(shot->at(x, y));
+        if (red > 200) {
+            shots.push_back(std::move(*shot));
+            // Spread over a few seconds, past the first pictures the terminal draws.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return shots.size() >= 8;
+    })) << "no picture with the text on the screen";
+
+    // Where the picture must be, and which of the stepped virtual PC's frames each shows.
+    PixelFit fit;
+    if (kind == Kind::kitty) {
+        fit = host::terminal::lay_out_kitty(*g).fit;
+    } else {
+        host::terminal::SixelEncoder encoder({256, 0, 0});
+        encoder.place(*g);
+        fit = encoder.fit();
+        // xterm draws a sixel picture one pixel right of and below its cell's corner (as
+        // measured here, with xterm 379).
+        ++fit.left;
+        ++fit.top;
+    }
+    EXPECT_GE(fit.scale_x, 2);
+    EXPECT_GE(fit.scale_y, 2);
+    // For each screenshot and cell row, the frames it shows, of those that can have been shown
+    // by now.
+    const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
+    const auto frames = uint32_t(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * 71 +
+        70);
+    // The intro runs from its start in a process of its own: one byte for each screenshot,
+    // cell row and frame.
+    const size_t strips = size_t((fit.height + g->cell_height - 1) / g->cell_height);
+    std::vector<uint8_t> bytes = testing_pc::in_fresh_process([&] {
+        std::vector<uint8_t> out(shots.size() * strips * (frames + 1));
+        testing_pc::TestMachine machine;
+        machine.display.record = false;
+        machine.display.on_frame = [&](const host::Frame& f) {
+            for (size_t i = 0; i < shots.size(); ++i) {
+                std::vector<bool> rows =
+                    rows_shown(shots[i], f, fit, g->cell_height, kind == Kind::xterm);
+                for (size_t r = 0; r < strips; ++r)
+                    out[(i * strips + r) * (frames + 1) + f.number] = rows[r];
+            }
+        };
+        machine.pc->stop_after(frames);
+        machine.run_intro();
+        return out;
+    });
+    ASSERT_EQ(bytes.size(), shots.size() * strips * (frames + 1));
+    std::vector<std::vector<std::vector<bool>>> shown(
+        shots.size(), std::vector<std::vector<bool>>(strips, std::vector<bool>(frames + 1)));
+    for (size_t i = 0; i < shots.size(); ++i)
+        for (size_t r = 0; r < strips; ++r)
+            for (size_t k = 0; k <= frames; ++k)
+                shown[i][r][k] = bytes[(i * strips + r) * (frames + 1) + k] != 0;
+    // A screenshot may catch xterm halfway through drawing a frame over an earlier one: the
+    // cell rows above the one being drawn show the one frame, those below it the other. kitty
+    // replaces the whole picture at once.
+    auto all_of_rows = [&](const std::vector<std::vector<bool>>& rows, size_t first, size_t end) {
+        std::vector<bool> frames_shown(frames + 1, true);
+        for (size_t r = first; r < end; ++r)
+            for (size_t k = 0; k <= frames; ++k)
+                frames_shown[k] = frames_shown[k] && rows[r][k];
+        return std::find(frames_shown.begin() + 1, frames_shown.end(), true) != frames_shown.end();
+    };
+    int matched = 0;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const auto& rows = shown[i];
+        bool found = all_of_rows(rows, 0, rows.size());
+        for (size_t torn = 0; kind == Kind::xterm && torn < rows.size() && !found; ++torn)
+            found = all_of_rows(rows, 0, torn) && all_of_rows(rows, torn + 1, rows.size());
+        matched += found && black_around(shots[i], fit, width, height);
+    }
+    EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
+
+    terminal.type("Escape");
+    ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))
+        << "the show did not end";
+    EXPECT_EQ(terminal.file("status"), "0\n");
+    EXPECT_FALSE(terminal.file("before").empty());
+    EXPECT_EQ(terminal.file("after"), terminal.file("before"));
+    if (kind == Kind::kitty) {
+        std::string text = terminal.kitty_text();
+        EXPECT_NE(text.find(credit), std::string::npos) << text;
+    }
+    // The picture has gone with the alternate screen.
+    std::optional<Picture> after = screenshot(terminal.display());
+    ASSERT_TRUE(after.has_value());
+    int red = 0;
+    for (int y = 0; y < after->height; ++y)
+        for (int x = 0; x < after->width; ++x)
+            red += is_red(after->at(x, y));
+    EXPECT_EQ(red, 0);
+}
+
+TEST(GraphicsTerminal, KittyShowsTheFramesExactly) {
+    run_show(Kind::kitty);
+}
+
+TEST(GraphicsTerminal, XtermAsVt340ShowsTheFramesInSixelExactly) {
+    run_show(Kind::xterm);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// What the terminal says it can show, and the mode it gets for it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colour_256.h"
+#include "picture_mode.h"
+#include "terminal_query.h"
+
+namespace {
+
+using host::terminal::AnswerReader;
+using host::terminal::choose_mode;
+using host::terminal::ModeSetting;
+using host::terminal::PictureMode;
+using host::terminal::Rgb;
+using host::terminal::TerminalAbilities;
+
+TerminalAbilities read_answers(const std::string& bytes, size_t piece) {
+    AnswerReader reader;
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        reader.feed(std::string_view(bytes).substr(at, piece));
+    return reader.abilities();
+}
+
+TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TerminalAbilities want;
+    };
+    const Case cases[] = {
+        {"kitty",
+         "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;1000;1600t\x1b[?62;c",
+         {true, false, true, 0, 0, 0, 10, 20, 1600, 1000}},
+        {"xterm as a VT340, window reports off",
+         "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28;29c",
+         {true, true, false, 256, 1000, 1000, 0, 0, 0, 0}},
+        {"tmux", "\x1b[?1;2c", {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"kitty's error for a terminal that cannot",
+         "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"XTSMGRAPHICS refused",
+         "\x1b[?1;3;0S\x1b[?64;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"keys typed in between", "ab\x1b[?64;4c", {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"no device attributes yet",
+         "\x1b[6;20;10t\x1b[?64;4",
+         {false, false, false, 0, 0, 0, 10, 20, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {size_t(1), size_t(3), c.bytes.size()}) {
+            TerminalAbilities a = read_answers(c.bytes, piece);
+            const TerminalAbilities& w = c.want;
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            EXPECT_EQ(a.answered, w.answered);
+            EXPECT_EQ(a.sixel, w.sixel);
+            EXPECT_EQ(a.kitty, w.kitty);
+            EXPECT_EQ(a.colour_registers, w.colour_registers);
+            EXPECT_EQ(a.sixel_max_width, w.sixel_max_width);
+            EXPECT_EQ(a.sixel_max_height, w.sixel_max_height);
+            EXPECT_EQ(a.cell_width, w.cell_width);
+            EXPECT_EQ(a.cell_height, w.cell_height);
+            EXPECT_EQ(a.text_width, w.text_width);
+            EXPECT_EQ(a.text_height, w.text_height);
+        }
+    }
+}
+
+TEST(ChooseMode, TheBestTheTerminalSaysItShows) {
+    TerminalAbilities both, sixel, none;
+    both.kitty = both.sixel = sixel.sixel = true;
+    struct Case {
+        ModeSetting setting;
+        const TerminalAbilities& abilities;
+        bool knows_cells, rgb;
+        PictureMode want;
+    };
+    const Case cases[] = {
+        {ModeSetting::automatic, both, true, true, PictureMode::kitty},
+        {ModeSetting::automatic, sixel, true, false, PictureMode::sixel},
+        {ModeSetting::automatic, both, false, true, PictureMode::blocks},  // no cell size
+        {ModeSetting::automatic, none, true, true, PictureMode::blocks},
+        {ModeSetting::automatic, none, true, false, PictureMode::blocks_256},
+        {ModeSetting::sixel, both, true, true, PictureMode::sixel},
+        {ModeSetting::kitty, none, false, false, PictureMode::kitty},
+        {ModeSetting::blocks, both, true, false, PictureMode::blocks_256},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choose_mode(c.setting, c.abilities, c.knows_cells, c.rgb), c.want)
+            << int(c.setting) << " " << c.knows_cells << " " << c.rgb;
+    }
+    EXPECT_EQ(host::terminal::mode_setting(nullptr), ModeSetting::automatic);
+    EXPECT_EQ(host::terminal::mode_setting("sixel"), ModeSetting::sixel);
+    EXPECT_EQ(host::terminal::mode_setting("bogus"), ModeSetting::automatic);
+    EXPECT_TRUE(host::terminal::says_24_bit_colour("truecolor", false));
+    EXPECT_TRUE(host::terminal::says_24_bit_colour("24bit", false));
+    EXPECT_FALSE(host::terminal::says_24_bit_colour(nullptr, false));
+    EXPECT_FALSE(host::terminal::says_24_bit_colour("yes", false));
+    EXPECT_TRUE(host::terminal::says_24_bit_colour(nullptr, true));
+}
+
+int luma(const Rgb& c) {
+    return 2126 * c.r + 7152 * c.g + 722 * c.b;
+}
+
+TEST(Colour256, NearestKeepsGreysAndTheirBrightnessOrder) {
+    using host::terminal::colour_of_256;
+    using host::terminal::nearest_256;
+    EXPECT_EQ(nearest_256({0, 0, 0}), 16);
+    EXPECT_EQ(nearest_256({255, 255, 255}), 231);
+    EXPECT_EQ(nearest_256({255, 0, 0}), 196);
+    EXPECT_EQ(colour_of_256(232), (Rgb{8, 8, 8}));
+    // Every entry is its own nearest.
+    for (int i = 16; i < 256; ++i)
+        EXPECT_EQ(nearest_256(colour_of_256(uint8_t(i))), i);
+    // Every grey of the DAC (the stars' colours) stays a grey, never darker than a darker one.
+    int last = -1;
+    for (int v = 0; v < 64; ++v) {
+        auto c8 = uint8_t((v << 2) | (v >> 4));
+        Rgb shown = colour_of_256(nearest_256({c8, c8, c8}));
+        EXPECT_TRUE(shown.r == shown.g && shown.g == shown.b) << v;
+        EXPECT_GE(luma(shown), last) << v;
+        last = luma(shown);
+    }
+    // The text's reds stay red.
+    Rgb red = colour_of_256(nearest_256({170, 0, 0}));
+    EXPECT_GT(red.r, 0);
+    EXPECT_EQ(red.g, 0);
+    EXPECT_EQ(red.b, 0);
+}
+
+}  // namespace
