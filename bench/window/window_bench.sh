@@ -5,11 +5,13 @@
 # Prints:
 #   - the CPU use of build/intro and of the display server side by side, over 10 s of show full
 #     screen at 640x480 and at 1920x1080, for each way of drawing (INTRO_WINDOW_PATH): on Xvfb
-#     with openbox, and on Weston (its X11 back end, on an Xvfb of its own) through Wayland;
+#     with openbox, and on Weston (its X11 back end, on an Xvfb of its own) through Wayland; the
+#     renderer also with llvmpipe's own choice of threads, one a CPU (LP_NUM_THREADS=nproc),
+#     against the intro's (a thread for each million pixels of the screen);
 #   - the frame pacing over 30 s, and the cost of each step of a frame, at 640x480 and
 #     1920x1080 (build/intro-window-bench);
 #   - the time from start to the first frame on screen.
-# Takes about six minutes.
+# Takes about seven minutes.
 # Usage: bench/window/window_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -77,9 +79,12 @@ percent() { awk -v t="$1" -v hz="$hz" 'BEGIN { printf "%.1f%%", 100 * t / hz / 1
 
 # One row of the table: the show full screen for 10 s, after 2 s to settle, with the CPU of
 # build/intro and of the display server (and, under Weston, of the Xvfb beneath it).
-measure() {  # PATH WIDTH HEIGHT SERVER
+# With a fifth argument, llvmpipe draws on that many threads.
+measure() {  # PATH WIDTH HEIGHT SERVER [THREADS]
     if [ "$4" = weston ]; then start_weston "$2" "$3"; else start_xvfb "$2" "$3"; fi
-    INTRO_WINDOW_PATH="$1" "$build/intro" >"$work/out" 2>"$work/err" &
+    local label=$1 env=()
+    if [ -n "${5:-}" ]; then label="$1, $5 threads"; env=("LP_NUM_THREADS=$5"); fi
+    env "${env[@]}" INTRO_WINDOW_PATH="$1" "$build/intro" >"$work/out" 2>"$work/err" &
     local pid=$!
     sleep 2
     local i0 s0 x0=0 i1 s1 x1=0
@@ -93,7 +98,7 @@ measure() {  # PATH WIDTH HEIGHT SERVER
     wait "$pid" || code=$?
     local beneath="-"
     [ "$4" = weston ] && beneath=$(percent $((x1 - x0)))
-    printf "| %-8s | %-22s | %5s | %14s | %19s | %12s | %4s |\n" "$1" "$4 $2x$3" \
+    printf "| %-20s | %-22s | %5s | %14s | %19s | %12s | %4s |\n" "$label" "$4 $2x$3" \
         "$(percent $((i1 - i0)))" "$(percent $((s1 - s0)))" "$beneath" \
         "$(percent $((i1 - i0 + s1 - s0 + x1 - x0)))" "$code"
     [ -s "$work/err" ] && sed 's/^/    stderr: /' "$work/err"
@@ -101,12 +106,16 @@ measure() {  # PATH WIDTH HEIGHT SERVER
 }
 
 echo "== CPU of one core over 10 s of show, full screen; no GPU: the renderer runs on llvmpipe"
-echo "| path     | desktop, screen        | intro | display server | Xvfb beneath Weston | all together | exit |"
-echo "| -------- | ---------------------- | ----- | -------------- | ------------------- | ------------ | ---- |"
+echo "| path                 | desktop, screen        | intro | display server | Xvfb beneath Weston | all together | exit |"
+echo "| -------------------- | ---------------------- | ----- | -------------- | ------------------- | ------------ | ---- |"
 for size in "640 480" "1920 1080"; do
     for path in surface renderer; do measure "$path" $size xvfb+openbox; done
+    measure renderer $size xvfb+openbox "$(nproc)"
 done
-for size in "640 480" "1920 1080"; do measure renderer $size weston; done
+for size in "640 480" "1920 1080"; do
+    measure renderer $size weston
+    measure renderer $size weston "$(nproc)"
+done
 
 for size in "640 480" "1920 1080"; do
     for path in surface renderer; do

@@ -164,6 +164,16 @@ std::string BackgroundProgram::err() const {
     return read_file(dir_ + "/err");
 }
 
+int BackgroundProgram::threads_named(const std::string& prefix) const {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+        if (read_file(task.path().string() + "/comm").starts_with(prefix)) ++count;
+    }
+    return count;
+}
+
 WindowManager::WindowManager(const std::string& display) {
     // openbox runs its start-up command once it has started up, not when it first says it runs.
     const std::string started = scratch_.path("started");

@@ -64,6 +64,8 @@ class BackgroundProgram {
     int killed_by() const { return killed_by_; }
     std::string out() const;
     std::string err() const;
+    // While it runs: how many of its threads have names that begin with `prefix`.
+    int threads_named(const std::string& prefix) const;
 
   private:
     void reap(int status);

@@ -122,6 +122,7 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
         if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
+        if (told) env.emplace_back("LP_NUM_THREADS", "3");
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
         // Until the show's window comes, Weston shows its own pictures.
@@ -129,6 +130,11 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         size_t first = frame_shown_within(x.display(), dump, area, 30);
         ASSERT_GT(first, 0u) << "the screen shows none of the stepped virtual PC's frames; "
                              << "stderr: " << intro.err();
+        // Without a GPU, Mesa's llvmpipe draws on a thread for each million pixels of the screen
+        // (here one), or on as many as the user asks for.
+        if (int threads = intro.threads_named("llvmpipe-"); threads > 0) {
+            EXPECT_EQ(threads, told ? 3 : 1);
+        }
 
         weston.focus();
         tap(x.display(), {"a", "space", "Return"});

@@ -35,6 +35,10 @@ std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& er
 // renderer for the window.
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error);
 
+// Where the renderer draws without a GPU, on Mesa's llvmpipe, the number of threads it draws
+// on suits the screen, unless LP_NUM_THREADS says otherwise. Before the window is created.
+void share_software_drawing();
+
 // SDL's reason for the last failure, or words saying that it gave none.
 std::string sdl_reason();
 // Throws std::runtime_error: `what` failed, and SDL's reason.

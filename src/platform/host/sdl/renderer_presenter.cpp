@@ -2,7 +2,9 @@
 // nearest sampling.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "picture_scaler.h"
 #include "pixel_palette.h"
@@ -106,6 +108,23 @@ class RendererPresenter final : public Presenter {
 };
 
 }  // namespace
+
+// Without a GPU, Mesa's llvmpipe draws on as many threads as there are CPUs, and for one
+// textured rectangle a frame they spend more time handing the work around than doing it:
+// at 1920x1080 on 15 CPUs, 15 threads cost 110% of a core, 2 threads 85% and 1 thread 56%.
+// One thread keeps the window waiting 10 ms a frame, so that with other work on the machine
+// the show misses a retrace now and then; two keep it to 7 ms. Unless the user has chosen,
+// llvmpipe gets a thread for each million pixels of the screen (rounded, at least one). No
+// other driver reads LP_NUM_THREADS, and it is set before any OpenGL is loaded (on Wayland
+// SDL loads it with the window), while the intro runs on one thread.
+void share_software_drawing() {
+    if (SDL_getenv("LP_NUM_THREADS")) return;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
+    int64_t pixels = int64_t{mode.w} * mode.h;
+    int64_t threads = std::clamp<int64_t>((pixels + 500'000) / 1'000'000, 1, SDL_GetCPUCount());
+    SDL_setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
 
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error) {
     // No vsync: the show keeps its own 70 Hz, whatever the display's rate.

@@ -82,6 +82,7 @@ class SdlWindow final : public Window {
         SDL_Point size = first_window_size();
         windowed_width_ = size.x;
         windowed_height_ = size.y;
+        share_software_drawing();
         window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) {
