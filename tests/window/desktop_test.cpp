@@ -140,8 +140,16 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         tap(x.display(), {"a", "space", "Return"});
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first);
         ASSERT_TRUE(intro.running());
-        tap(x.display(), {"Escape"});
-        ASSERT_TRUE(intro.wait(20)) << "Esc typed into Weston's window did not end the show";
+        // Esc held a moment, and again if the show goes on: on a busy machine Weston now and
+        // then loses a key pressed into its window (Esc held for 20 s was never seen).
+        bool ended = false;
+        for (int press = 0; press < 10 && !ended; ++press) {
+            xdotool(x.display(), {"keydown", "Escape"});
+            std::this_thread::sleep_for(100ms);
+            xdotool(x.display(), {"keyup", "Escape"});
+            ended = intro.wait(2);  // the fade takes 0.9 s
+        }
+        ASSERT_TRUE(ended) << "Esc typed into Weston's window did not end the show";
         expect_ended_as_after_esc(intro, "");
     }
 }
