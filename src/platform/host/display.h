@@ -25,6 +25,16 @@ class Display {
     virtual void open() {}
     virtual void present(const Frame& frame) = 0;
     virtual void close() {}
+
+    // Once open: the display's refresh rate in Hz where it can show each frame on a refresh of
+    // its own (a present that waits for the vertical sync, a compositor's frame callbacks); 0
+    // where nothing says when it refreshes.
+    virtual double refresh_rate() const { return 0; }
+    // Paced by the display: from now on present() returns once the display has refreshed
+    // `refreshes` times since the last frame shown, so that the show draws one frame for each
+    // (0, the default: present() never waits for the display). A display that stops refreshing
+    // (hidden, minimised) waits no longer than a few of the VGA's frames.
+    virtual void pace_by_refresh(int refreshes) { (void)refreshes; }
 };
 
 // Where the bytes printed through DOS go.
