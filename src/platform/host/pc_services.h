@@ -1,5 +1,5 @@
-// The services of pc.h on the virtual PC. Video memory is reached directly; everything else goes
-// to the active machine.
+// The services of pc.h on the virtual PC. Video memory is reached directly, each byte written
+// noted for the next frame's display; everything else goes to the active machine.
 #pragma once
 
 #include "pc_bridge.h"
@@ -29,6 +29,7 @@ inline uint8_t peek_screen(uint16_t offset) {
 }
 inline void poke_screen(uint16_t offset, uint8_t value) {
     host::bridge::video_memory[offset] = value;
+    host::bridge::written_words[offset >> 6] |= uint64_t{1} << (offset & 63);
 }
 inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
     host::bridge::move_video_memory(dst, src, count);

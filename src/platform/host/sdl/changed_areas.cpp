@@ -40,6 +40,31 @@ void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& sp
     }
 }
 
+// The runs of written pixels of each row, from the bits the virtual PC set as they were written.
+void written_spans(const ScreenChanges& changes, std::vector<Span>& spans) {
+    spans.clear();
+    constexpr int bits = 64;
+    constexpr int words_per_row = frame_width / bits;
+    static_assert(frame_width % bits == 0, "rows begin at a word");
+    const uint64_t* words = changes.written_words();
+    for (int r = 0; r < frame_height; ++r) {
+        for (int i = 0; i < words_per_row; ++i) {
+            uint64_t w = words[r * words_per_row + i];
+            int c = i * bits;
+            while (w != 0) {
+                int first = std::countr_zero(w);
+                int end = std::countr_one(w | ((uint64_t{1} << first) - 1));
+                w = end == bits ? 0 : w & ~((uint64_t{1} << end) - 1);
+                if (!spans.empty() && spans.back().row == r && spans.back().end == c + first) {
+                    spans.back().end = c + end;  // runs on from the word before
+                } else {
+                    spans.push_back(Span{r, c + first, c + end});
+                }
+            }
+        }
+    }
+}
+
 Area united(const Area& a, const Area& b) {
     int x = std::min(a.x, b.x);
     int y = std::min(a.y, b.y);
@@ -91,9 +116,26 @@ void join(const std::vector<Span>& spans, int waste, std::vector<Area>& out) {
 
 }  // namespace
 
+const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t most) {
+    if (changes.all()) {
+        areas_.assign(1, PictureScaler::whole);
+        return areas_;
+    }
+    written_spans(changes, spans_);
+    return join_spans(most);
+}
+
 const std::vector<Area>& ChangedAreas::find(const uint8_t* now, const uint8_t* before,
                                             size_t most) {
     find_spans(now, before, spans_);
+    return join_spans(most);
+}
+
+const std::vector<Area>& ChangedAreas::join_spans(size_t most) {
+    if (spans_.empty()) {
+        areas_.clear();
+        return areas_;
+    }
     // More and more waste allowed until few enough rectangles are left; in the end, one
     // around all.
     for (int waste : {16, 64, 256, 1024}) {

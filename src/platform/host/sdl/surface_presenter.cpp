@@ -33,15 +33,23 @@ class SurfacePresenter final : public Presenter {
         uint64_t mark = cpu_ns();
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
-        if (area_.width <= 0 || area_.height <= 0) return;
+        if (area_.width <= 0 || area_.height <= 0) {
+            picture_valid_ = false;  // this frame's changes are not on the screen
+            return;
+        }
 
-        bool everything = palette_.update(frame.dac, target->format) || !picture_valid_;
+        bool everything = palette_.update(frame.dac, target->format) || !picture_valid_ ||
+                          (!frame.changes && !shown_valid_);
         times.palette_ns += ns_since(mark);
 
-        // Only what changed since the last frame is drawn and sent to the screen.
+        // Only what changed since the last frame is drawn and sent to the screen: what the
+        // virtual PC says was written, or else what differs from the picture shown.
         static const std::vector<Area> all{PictureScaler::whole};
-        const auto& parts = everything ? all : changes_.find(frame.screen, shown_, most_rectangles);
-        std::memcpy(shown_, frame.screen, sizeof shown_);
+        const auto& parts = everything      ? all
+                            : frame.changes ? changes_.of(*frame.changes, most_rectangles)
+                                            : changes_.find(frame.screen, shown_, most_rectangles);
+        shown_valid_ = !frame.changes;
+        if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
         if (parts.empty()) {
             times.scale_ns += ns_since(mark);
@@ -116,8 +124,9 @@ class SurfacePresenter final : public Presenter {
     PixelPalette palette_;
     ChangedAreas changes_;
     std::vector<SDL_Rect> rects_;
-    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
-    bool picture_valid_ = false;        // shown_ is what the screen shows
+    bool picture_valid_ = false;        // the screen shows the last frame drawn
+    uint8_t shown_[frame_pixels] = {};  // that frame, kept for frames without their changes
+    bool shown_valid_ = false;
 };
 
 }  // namespace
