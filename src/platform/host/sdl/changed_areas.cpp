@@ -12,6 +12,10 @@ namespace {
 
 using Span = ChangedAreas::Span;
 
+constexpr int tile = 8;
+constexpr int tile_columns = frame_width / tile;
+constexpr int tile_rows = frame_height / tile;
+
 // The changed pixels of each row, found 8 at a time.
 void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& spans) {
     spans.clear();
@@ -40,31 +44,6 @@ void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& sp
     }
 }
 
-// The runs of written pixels of each row, from the bits the virtual PC set as they were written.
-void written_spans(const ScreenChanges& changes, std::vector<Span>& spans) {
-    spans.clear();
-    constexpr int bits = 64;
-    constexpr int words_per_row = frame_width / bits;
-    static_assert(frame_width % bits == 0, "rows begin at a word");
-    const uint64_t* words = changes.written_words();
-    for (int r = 0; r < frame_height; ++r) {
-        for (int i = 0; i < words_per_row; ++i) {
-            uint64_t w = words[r * words_per_row + i];
-            int c = i * bits;
-            while (w != 0) {
-                int first = std::countr_zero(w);
-                int end = std::countr_one(w | ((uint64_t{1} << first) - 1));
-                w = end == bits ? 0 : w & ~((uint64_t{1} << end) - 1);
-                if (!spans.empty() && spans.back().row == r && spans.back().end == c + first) {
-                    spans.back().end = c + end;  // runs on from the word before
-                } else {
-                    spans.push_back(Span{r, c + first, c + end});
-                }
-            }
-        }
-    }
-}
-
 Area united(const Area& a, const Area& b) {
     int x = std::min(a.x, b.x);
     int y = std::min(a.y, b.y);
@@ -74,6 +53,86 @@ Area united(const Area& a, const Area& b) {
 
 int size(const Area& a) {
     return a.width * a.height;
+}
+
+// The box around the written pixels of each tile of 8 x 8 pixels; width 0 where none was.
+void written_boxes(const ScreenChanges& changes, Area* boxes) {
+    constexpr int bits = 64;
+    constexpr int words_per_row = frame_width / bits;
+    static_assert(frame_width % bits == 0 && bits % tile == 0, "rows and tiles begin at a word");
+    std::fill(boxes, boxes + tile_columns * tile_rows, Area{0, 0, 0, 0});
+    const uint64_t* words = changes.written_words();
+    for (int r = 0; r < frame_height; ++r) {
+        Area* row_boxes = boxes + r / tile * tile_columns;
+        for (int i = 0; i < words_per_row; ++i) {
+            uint64_t w = words[r * words_per_row + i];
+            while (w != 0) {
+                int t = std::countr_zero(w) / tile;  // the tile's eight bits in the word
+                auto bits_of_tile = static_cast<uint8_t>(w >> (tile * t));
+                w &= ~(uint64_t{0xFF} << (tile * t));
+                int base = i * bits + tile * t;
+                int first = base + std::countr_zero(bits_of_tile);
+                int end = base + tile - std::countl_zero(bits_of_tile);
+                Area& box = row_boxes[base / tile];
+                if (box.width == 0) {
+                    box = Area{first, r, end - first, 1};
+                } else {
+                    int x = std::min(box.x, first);
+                    box.width = std::max(box.x + box.width, end) - x;
+                    box.x = x;
+                    box.height = r + 1 - box.y;
+                }
+            }
+        }
+    }
+}
+
+// The tiles' boxes as rectangles: along each row of tiles, a box joins the rectangle before it
+// when the two as one cover at most `waste` pixels that neither covers; a rectangle joins the
+// one just above it when they have the same columns and touch. `open` and `still_open` are
+// room for the rectangles that reach the bottom of a row of tiles.
+void join_boxes(const Area* boxes, int waste, std::vector<Area>& out, std::vector<size_t>& open,
+                std::vector<size_t>& still_open) {
+    out.clear();
+    open.clear();  // those of the row of tiles above, left to right
+    for (int tr = 0; tr < tile_rows; ++tr) {
+        size_t row_first = out.size();
+        for (int t = 0; t < tile_columns; ++t) {
+            const Area& box = boxes[tr * tile_columns + t];
+            if (box.width == 0) continue;
+            if (out.size() > row_first) {
+                Area& last = out.back();
+                if (size(united(last, box)) - size(last) - size(box) <= waste) {
+                    last = united(last, box);
+                    continue;
+                }
+            }
+            out.push_back(box);
+        }
+        // Each rectangle of this row that continues one above, exactly, becomes part of it.
+        still_open.clear();
+        size_t above = 0, kept = row_first;
+        for (size_t i = row_first; i < out.size(); ++i) {
+            Area a = out[i];
+            while (above < open.size() && out[open[above]].x < a.x)
+                ++above;
+            size_t joined = SIZE_MAX;
+            if (above < open.size()) {
+                Area& b = out[open[above]];
+                if (b.x == a.x && b.width == a.width && b.y + b.height == a.y) {
+                    b.height += a.height;
+                    joined = open[above];
+                }
+            }
+            if (joined == SIZE_MAX) {
+                out[kept] = a;
+                joined = kept++;
+            }
+            if (a.y + a.height == (tr + 1) * tile) still_open.push_back(joined);
+        }
+        out.resize(kept);
+        open.swap(still_open);
+    }
 }
 
 // Joins the spans into rectangles: a span joins a rectangle when the two as one cover at most
@@ -121,8 +180,19 @@ const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t m
         areas_.assign(1, PictureScaler::whole);
         return areas_;
     }
-    written_spans(changes, spans_);
-    return join_spans(most);
+    boxes_.resize(static_cast<size_t>(tile_columns * tile_rows));
+    written_boxes(changes, boxes_.data());
+    // More and more waste allowed until few enough rectangles are left; in the end, one
+    // around all.
+    for (int waste : {32, 128, 512, 2048}) {
+        join_boxes(boxes_.data(), waste, areas_, open_[0], open_[1]);
+        if (areas_.size() <= most) return areas_;
+    }
+    Area all = areas_.front();
+    for (const Area& a : areas_)
+        all = united(all, a);
+    areas_.assign(1, all);
+    return areas_;
 }
 
 const std::vector<Area>& ChangedAreas::find(const uint8_t* now, const uint8_t* before,

@@ -32,6 +32,8 @@ class ChangedAreas {
     const std::vector<Area>& join_spans(size_t most);
 
     std::vector<Span> spans_;
+    std::vector<Area> boxes_;      // of the tiles
+    std::vector<size_t> open_[2];  // while joining the tiles' boxes
     std::vector<Area> areas_;
 };
 
