@@ -184,7 +184,7 @@ const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t m
     written_boxes(changes, boxes_.data());
     // More and more waste allowed until few enough rectangles are left; in the end, one
     // around all.
-    for (int waste : {32, 128, 512, 2048}) {
+    for (int waste : {16, 64, 256, 1024}) {
         join_boxes(boxes_.data(), waste, areas_, open_[0], open_[1]);
         if (areas_.size() <= most) return areas_;
     }
