@@ -30,7 +30,7 @@ class SurfacePresenter final : public Presenter {
     void redraw_all() override { surface_ = nullptr; }
 
     void draw(const Frame& frame, DrawTimes& times) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times.timed);
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
         if (area_.width <= 0 || area_.height <= 0) {
@@ -40,7 +40,7 @@ class SurfacePresenter final : public Presenter {
 
         bool everything = palette_.update(frame.dac, target->format) || !picture_valid_ ||
                           (!frame.changes && !shown_valid_);
-        times.palette_ns += ns_since(mark);
+        times.palette_ns += watch.lap();
 
         // Only what changed since the last frame is drawn and sent to the screen: what the
         // virtual PC says was written, or else what differs from the picture shown.
@@ -52,7 +52,7 @@ class SurfacePresenter final : public Presenter {
         if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
         if (parts.empty()) {
-            times.scale_ns += ns_since(mark);
+            times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
@@ -73,13 +73,13 @@ class SurfacePresenter final : public Presenter {
             }
         }
         times.rectangles += rects_.size();
-        times.scale_ns += ns_since(mark);
+        times.scale_ns += watch.lap();
 
         if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) !=
             0) {
             fail("cannot show the picture");
         }
-        times.upload_ns += ns_since(mark);
+        times.upload_ns += watch.lap();
     }
 
   private:
