@@ -26,60 +26,75 @@ void next_frame(TestMachine& m) {
         m.pc->read_port(0x3DA);
 }
 
-std::vector<uint32_t> offsets_from(uint32_t first, uint32_t count) {
+// Video memory with a picture in it: neighbours differ, and the last 4 KiB are clear.
+void fill_with_a_pattern(TestMachine& m) {
+    auto* memory = const_cast<uint8_t*>(m.pc->video_memory());
+    for (uint32_t at = 0; at < 0xF000; ++at)
+        memory[at] = static_cast<uint8_t>(at * 7 + at / 251 + 1);
+}
+
+std::vector<uint32_t> noted(const host::ScreenChanges& changes) {
     std::vector<uint32_t> offsets;
-    for (uint32_t i = 0; i < count; ++i)
-        offsets.push_back((first + i) & 0xFFFF);
+    for (uint32_t at = 0; at < host::ScreenChanges::bytes; ++at) {
+        if (changes.changed(at)) offsets.push_back(at);
+    }
     return offsets;
 }
 
-TEST(ScreenChanges, NoteExactlyTheBytesEachServiceWrites) {
+// Each service that writes video memory notes exactly the bytes whose value it changed.
+TEST(ScreenChanges, NoteExactlyTheBytesEachServiceChanges) {
+    auto poke_other = [](uint16_t at) { pc::poke_screen(at, pc::peek_screen(at) ^ 0x5A); };
     struct Case {
         const char* what;
         std::function<void()> write;
-        std::vector<uint32_t> written;
+        size_t changes;                        // bytes that differ afterwards
+        std::vector<uint32_t> and_these = {};  // noted too, though they are as they were
     };
     const Case cases[] = {
-        {"nothing", [] {}, {}},
+        {"nothing", [] {}, 0},
         {"pixels poked at the corners and past the Screen",
-         [] {
+         [&] {
              for (int at : {0, 319, 320, 63999, 64000, 65535})
-                 pc::poke_screen(static_cast<uint16_t>(at), 7);
+                 poke_other(static_cast<uint16_t>(at));
          },
-         {0, 319, 320, 63999, 64000, 65535}},
-        {"the same value poked again", [] { pc::poke_screen(100, 0); }, {100}},
+         6},
+        {"a pixel poked with the value it holds",
+         [] { pc::poke_screen(100, pc::peek_screen(100)); }, 0},
+        {"a pixel changed and changed back", [&] { poke_other(5), poke_other(5); }, 0, {5}},
         {"the text band moved two pixels left",
-         [] { pc::move_screen(320 * 90, 320 * 90 + 2, 320 * 9 - 2); },
-         offsets_from(320 * 90, 320 * 9 - 2)},
-        {"a move within one word", [] { pc::move_screen(70, 72, 3); }, {70, 71, 72}},
-        {"a move towards higher offsets", [] { pc::move_screen(1000, 990, 130); },
-         offsets_from(1000, 130)},
-        {"a move wrapping past the end of the segment", [] { pc::move_screen(65530, 10, 20); },
-         offsets_from(65530, 20)},
-        {"a move of nothing", [] { pc::move_screen(5, 6, 0); }, {}},
+         [] { pc::move_screen(320 * 90, 320 * 90 + 2, 320 * 9 - 2); }, 320 * 9 - 2},
+        {"a move within one word", [] { pc::move_screen(70, 72, 3); }, 3},
+        {"a move towards higher offsets", [] { pc::move_screen(1000, 990, 130); }, 130},
+        {"a move wrapping past the end of the segment", [] { pc::move_screen(65530, 10, 20); }, 20},
+        {"a move over clear memory", [] { pc::move_screen(0xF100, 0xF104, 256); }, 0},
+        {"a move of nothing", [] { pc::move_screen(5, 6, 0); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestMachine m;
         m.enter_mode_13h();
         next_frame(m);
+        fill_with_a_pattern(m);
+        std::vector<uint8_t> before(m.pc->video_memory(),
+                                    m.pc->video_memory() + host::ScreenChanges::bytes);
         c.write();
+        std::vector<uint32_t> differ;
+        for (uint32_t at = 0; at < host::ScreenChanges::bytes; ++at) {
+            if (m.pc->video_memory()[at] != before[at]) differ.push_back(at);
+        }
+        ASSERT_EQ(differ.size(), c.changes);
         const host::ScreenChanges& changes = m.pc->screen_changes();
         EXPECT_FALSE(changes.all());
-        std::vector<uint32_t> written;
-        for (uint32_t at = 0; at < host::ScreenChanges::bytes; ++at) {
-            if (changes.written(at)) written.push_back(at);
-        }
-        std::vector<uint32_t> expected = c.written;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(written, expected);
+        std::vector<uint32_t> expected = differ;
+        expected.insert(expected.end(), c.and_these.begin(), c.and_these.end());
+        EXPECT_EQ(noted(changes), expected);
 
         // The next frame hands the same to the display, and starts afresh.
         const host::ScreenChanges* given = nullptr;
         m.display.on_frame = [&](const host::Frame& frame) { given = frame.changes; };
         next_frame(m);
         ASSERT_EQ(given, &changes);
-        EXPECT_FALSE(changes.written(written.empty() ? 0 : written.front()));
+        EXPECT_TRUE(noted(changes).empty());
     }
 }
 
@@ -129,10 +144,11 @@ TEST(ScreenChanges, ANewModeOrANewPaletteChangesEverything) {
 }
 
 // Over a run with stars, the scrolling band and the fade, every pixel that differs from the
-// frame before was noted. Beyond those, only bytes the intro wrote again unchanged: in the band
-// (rows 90 to 98, moved as a whole), the five pixels of row 101 cleared every frame, and the two
-// bytes each star writes a frame (its old spot erased, its new one plotted) where they were so
-// already. The whole picture only at the first frame and where the palette changed.
+// frame before was noted. Beyond those, only pixels changed and changed back within the frame:
+// the new slice of text poked into columns 0 and 1 below the band's rows before the move
+// carries it up to the right edge, and star spots (one erased, then plotted again, or plotted
+// and erased by another star), at most one for each star and a tenth of all changes. The whole
+// picture only at the first frame and where the palette changed.
 TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
     TestMachine m;
     constexpr uint32_t esc_at = 400;
@@ -149,22 +165,25 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
         if (changes.all()) {
             ++whole;
         } else {
-            uint32_t scroller_beyond = 0, stars_beyond = 0;
+            uint32_t stars_beyond = 0;
             for (uint32_t at = 0; at < host::frame_pixels; ++at) {
                 bool differs = frame.screen[at] != before[at];
                 changed += differs;
                 if (differs) {
-                    ASSERT_TRUE(changes.written(at))
+                    ASSERT_TRUE(changes.changed(at))
                         << "frame " << frame.number << ", pixel " << at % 320 << ", " << at / 320;
-                } else if (changes.written(at)) {
+                } else if (changes.changed(at)) {
                     uint32_t row = at / 320, column = at % 320;
-                    bool band = row >= 90 && row <= 98;
-                    bool cleared = row == 101 && column <= 4;
-                    ++(band || cleared ? scroller_beyond : stars_beyond);
+                    if (row >= 90 && row <= 100) {
+                        ASSERT_LE(column, 1u) << "frame " << frame.number << ", pixel " << column
+                                              << ", " << row << " in the band noted, unchanged";
+                    } else {
+                        ++stars_beyond;
+                    }
                 }
             }
-            EXPECT_LE(stars_beyond, 2 * intro::star_slots) << "frame " << frame.number;
-            beyond += scroller_beyond + stars_beyond;
+            EXPECT_LE(stars_beyond, intro::star_slots) << "frame " << frame.number;
+            beyond += stars_beyond;
         }
         std::copy_n(frame.screen, host::frame_pixels, before.begin());
         std::copy_n(frame.dac, host::frame_dac_bytes, dac_before.begin());
@@ -176,7 +195,7 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
     EXPECT_GE(whole, 1 + intro::fade_steps - 1);
     EXPECT_LE(whole, 1 + intro::fade_steps);
     EXPECT_GT(changed, 100000u) << "the run changed too little to tell";
-    EXPECT_GT(beyond, 0u);
+    EXPECT_LT(beyond, changed / 10);
 }
 
 }  // namespace

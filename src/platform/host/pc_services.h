@@ -1,4 +1,4 @@
-// The services of pc.h on the virtual PC. Video memory is reached directly, each byte written
+// The services of pc.h on the virtual PC. Video memory is reached directly, each byte changed
 // noted for the next frame's display; everything else goes to the active machine.
 #pragma once
 
@@ -28,8 +28,10 @@ inline uint8_t peek_screen(uint16_t offset) {
     return host::bridge::video_memory[offset];
 }
 inline void poke_screen(uint16_t offset, uint8_t value) {
-    host::bridge::video_memory[offset] = value;
-    host::bridge::written_words[offset >> 6] |= uint64_t{1} << (offset & 63);
+    uint8_t& byte = host::bridge::video_memory[offset];
+    uint64_t changed = byte != value;
+    byte = value;
+    host::bridge::changed_words[offset >> 6] |= changed << (offset & 63);
 }
 inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
     host::bridge::move_video_memory(dst, src, count);

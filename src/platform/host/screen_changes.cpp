@@ -1,40 +1,24 @@
 #include "screen_changes.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace host {
 
-namespace {
-
-// Bits [first, end) of a word, 0 <= first < end <= 64.
-uint64_t bits(uint32_t first, uint32_t end) {
-    uint64_t upto_end = end == 64 ? ~uint64_t{0} : (uint64_t{1} << end) - 1;
-    return upto_end & ~((uint64_t{1} << first) - 1);
-}
-
-}  // namespace
-
-void ScreenChanges::mark(uint16_t first, uint32_t count) {
-    if (count >= bytes) {
-        std::fill(std::begin(written_), std::end(written_), ~uint64_t{0});
-        return;
-    }
-    uint32_t at = first;
-    while (count > 0) {
-        uint32_t run = std::min(count, bytes - at);  // up to the end of the segment
-        uint32_t end = at + run;
-        uint32_t w = at / 64, last = (end - 1) / 64;
-        if (w == last) {
-            written_[w] |= bits(at % 64, end - 64 * w);
-        } else {
-            written_[w] |= bits(at % 64, 64);
-            std::fill(written_ + w + 1, written_ + last, ~uint64_t{0});
-            written_[last] |= bits(0, end - 64 * last);
+void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
+                                     uint32_t count) {
+    constexpr uint32_t word = 8;
+    uint32_t i = 0;
+    for (; i + word <= count; i += word) {  // eight bytes at a time, most of them equal
+        uint64_t x, y;
+        std::memcpy(&x, before + i, word);
+        std::memcpy(&y, after + i, word);
+        if (x == y) continue;
+        for (uint32_t k = i; k < i + word; ++k) {
+            if (before[k] != after[k]) mark(static_cast<uint16_t>(first + k));
         }
-        count -= run;
-        at = 0;
+    }
+    for (; i < count; ++i) {
+        if (before[i] != after[i]) mark(static_cast<uint16_t>(first + i));
     }
 }
 

@@ -1,5 +1,6 @@
-// Which bytes of video memory the guest wrote since the last frame, noted as it writes them:
-// what a display must draw again, known without comparing whole pictures.
+// Which bytes of video memory the guest changed since the last frame, noted as it writes them:
+// what a display must draw again, known without comparing whole pictures. A byte written with
+// the value it held is no change; one changed and changed back within a frame stays noted.
 #pragma once
 
 #include <cstdint>
@@ -12,24 +13,26 @@ class ScreenChanges {
     static constexpr uint32_t words = bytes / 64;
 
     void mark(uint16_t offset) { written_[offset >> 6] |= uint64_t{1} << (offset & 63); }
-    // Bytes [first, first + count), wrapping within the segment as the guest's addresses do.
-    void mark(uint16_t first, uint32_t count);
+    // The bytes [first, first + count) where `before` and `after` differ (count bytes each,
+    // first + count <= bytes).
+    void mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
+                          uint32_t count);
     // Everything: a new mode, a new palette, a picture before that is not known.
     void mark_all() { all_ = true; }
-    // Nothing written since; the frame that was shown is the one written.
+    // Nothing changed since: the frame as it is now has been shown.
     void clear();
     // What `other` changed as well, for a display that shows fewer frames than it is given.
     void add(const ScreenChanges& other);
 
     bool all() const { return all_; }
-    bool written(uint32_t offset) const {
+    bool changed(uint32_t offset) const {
         return all_ || (written_[offset >> 6] >> (offset & 63) & 1) != 0;
     }
-    // Bit b of word w: byte 64 * w + b was written. A row of the Screen (320 bytes) is five
+    // Bit b of word w: byte 64 * w + b changed. A row of the Screen (320 bytes) is five
     // words, and row r begins at word 5 * r.
-    const uint64_t* written_words() const { return written_; }
-    // For the services that write video memory without a call (pc_services.h).
-    uint64_t* written_words() { return written_; }
+    const uint64_t* changed_words() const { return written_; }
+    // For the service that writes video memory without a call (pc_services.h).
+    uint64_t* changed_words() { return written_; }
 
   private:
     uint64_t written_[words] = {};

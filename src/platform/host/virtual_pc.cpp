@@ -34,14 +34,14 @@ VirtualPc::~VirtualPc() {
     if (bridge::active == this) {
         bridge::active = nullptr;
         bridge::video_memory = nullptr;
-        bridge::written_words = nullptr;
+        bridge::changed_words = nullptr;
     }
 }
 
 void VirtualPc::make_active() {
     bridge::active = this;
     bridge::video_memory = video_memory_;
-    bridge::written_words = changes_.written_words();
+    bridge::changed_words = changes_.changed_words();
 }
 
 VirtualPc::Result VirtualPc::run(void (*program)()) {
@@ -208,14 +208,16 @@ void VirtualPc::latch_keys() {
 void VirtualPc::move_video_memory(uint16_t dst, uint16_t src, uint16_t count) {
     if (uint32_t{dst} + count <= video_memory_bytes &&
         uint32_t{src} + count <= video_memory_bytes && dst <= src) {
+        // Towards lower offsets each byte takes the value its source holds before the move.
+        changes_.mark_differences(dst, video_memory_ + dst, video_memory_ + src, count);
         std::memmove(video_memory_ + dst, video_memory_ + src, count);
-        changes_.mark(dst, count);
         return;
     }
-    changes_.mark(dst, count);
     for (uint16_t i = 0; i < count; ++i) {  // ascending, wrapping within the segment
-        video_memory_[static_cast<uint16_t>(dst + i)] =
-            video_memory_[static_cast<uint16_t>(src + i)];
+        uint8_t& byte = video_memory_[static_cast<uint16_t>(dst + i)];
+        uint8_t value = video_memory_[static_cast<uint16_t>(src + i)];
+        if (byte != value) changes_.mark(static_cast<uint16_t>(dst + i));
+        byte = value;
     }
 }
 

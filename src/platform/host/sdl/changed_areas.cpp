@@ -56,12 +56,12 @@ int size(const Area& a) {
 }
 
 // The box around the written pixels of each tile of 8 x 8 pixels; width 0 where none was.
-void written_boxes(const ScreenChanges& changes, Area* boxes) {
+void changed_boxes(const ScreenChanges& changes, Area* boxes) {
     constexpr int bits = 64;
     constexpr int words_per_row = frame_width / bits;
     static_assert(frame_width % bits == 0 && bits % tile == 0, "rows and tiles begin at a word");
     std::fill(boxes, boxes + tile_columns * tile_rows, Area{0, 0, 0, 0});
-    const uint64_t* words = changes.written_words();
+    const uint64_t* words = changes.changed_words();
     for (int r = 0; r < frame_height; ++r) {
         Area* row_boxes = boxes + r / tile * tile_columns;
         for (int i = 0; i < words_per_row; ++i) {
@@ -181,7 +181,7 @@ const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t m
         return areas_;
     }
     boxes_.resize(static_cast<size_t>(tile_columns * tile_rows));
-    written_boxes(changes, boxes_.data());
+    changed_boxes(changes, boxes_.data());
     // More and more waste allowed until few enough rectangles are left; in the end, one
     // around all.
     for (int waste : {16, 64, 256, 1024}) {
