@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "display.h"
 
@@ -11,6 +12,7 @@ namespace host::sdl {
 namespace {
 
 using Span = ChangedAreas::Span;
+using TileBox = ChangedAreas::TileBox;
 
 constexpr int tile = 8;
 constexpr int tile_columns = frame_width / tile;
@@ -55,34 +57,45 @@ int size(const Area& a) {
     return a.width * a.height;
 }
 
-// The box around the written pixels of each tile of 8 x 8 pixels; width 0 where none was.
-void changed_boxes(const ScreenChanges& changes, Area* boxes) {
+// The box around the changed pixels of each tile of 8 x 8 pixels where any changed, row of
+// tiles after row of tiles, left to right.
+void changed_boxes(const ScreenChanges& changes, std::vector<TileBox>& boxes) {
     constexpr int bits = 64;
     constexpr int words_per_row = frame_width / bits;
     static_assert(frame_width % bits == 0 && bits % tile == 0, "rows and tiles begin at a word");
-    std::fill(boxes, boxes + tile_columns * tile_rows, Area{0, 0, 0, 0});
+    boxes.clear();
     const uint64_t* words = changes.changed_words();
-    for (int r = 0; r < frame_height; ++r) {
-        Area* row_boxes = boxes + r / tile * tile_columns;
-        for (int i = 0; i < words_per_row; ++i) {
-            uint64_t w = words[r * words_per_row + i];
-            while (w != 0) {
-                int t = std::countr_zero(w) / tile;  // the tile's eight bits in the word
-                auto bits_of_tile = static_cast<uint8_t>(w >> (tile * t));
-                w &= ~(uint64_t{0xFF} << (tile * t));
-                int base = i * bits + tile * t;
-                int first = base + std::countr_zero(bits_of_tile);
-                int end = base + tile - std::countl_zero(bits_of_tile);
-                Area& box = row_boxes[base / tile];
-                if (box.width == 0) {
-                    box = Area{first, r, end - first, 1};
-                } else {
-                    int x = std::min(box.x, first);
-                    box.width = std::max(box.x + box.width, end) - x;
-                    box.x = x;
-                    box.height = r + 1 - box.y;
+    Area row_boxes[tile_columns];
+    for (int tr = 0; tr < tile_rows; ++tr) {
+        uint64_t any = 0;
+        for (int i = tr * tile * words_per_row; i < (tr + 1) * tile * words_per_row; ++i)
+            any |= words[i];
+        if (any == 0) continue;
+        std::fill(std::begin(row_boxes), std::end(row_boxes), Area{0, 0, 0, 0});
+        for (int r = tr * tile; r < (tr + 1) * tile; ++r) {
+            for (int i = 0; i < words_per_row; ++i) {
+                uint64_t w = words[r * words_per_row + i];
+                while (w != 0) {
+                    int t = std::countr_zero(w) / tile;  // the tile's eight bits in the word
+                    auto bits_of_tile = static_cast<uint8_t>(w >> (tile * t));
+                    w &= ~(uint64_t{0xFF} << (tile * t));
+                    int base = i * bits + tile * t;
+                    int first = base + std::countr_zero(bits_of_tile);
+                    int end = base + tile - std::countl_zero(bits_of_tile);
+                    Area& box = row_boxes[base / tile];
+                    if (box.width == 0) {
+                        box = Area{first, r, end - first, 1};
+                    } else {
+                        int x = std::min(box.x, first);
+                        box.width = std::max(box.x + box.width, end) - x;
+                        box.x = x;
+                        box.height = r + 1 - box.y;
+                    }
                 }
             }
+        }
+        for (const Area& box : row_boxes) {
+            if (box.width != 0) boxes.push_back(TileBox{box, tr});
         }
     }
 }
@@ -91,15 +104,17 @@ void changed_boxes(const ScreenChanges& changes, Area* boxes) {
 // when the two as one cover at most `waste` pixels that neither covers; a rectangle joins the
 // one just above it when they have the same columns and touch. `open` and `still_open` are
 // room for the rectangles that reach the bottom of a row of tiles.
-void join_boxes(const Area* boxes, int waste, std::vector<Area>& out, std::vector<size_t>& open,
-                std::vector<size_t>& still_open) {
+void join_boxes(const std::vector<TileBox>& boxes, int waste, std::vector<Area>& out,
+                std::vector<size_t>& open, std::vector<size_t>& still_open) {
     out.clear();
-    open.clear();  // those of the row of tiles above, left to right
-    for (int tr = 0; tr < tile_rows; ++tr) {
+    open.clear();       // those of the row of tiles above, left to right
+    int open_row = -1;  // the row of tiles they reach the bottom of
+    for (size_t next = 0; next < boxes.size();) {
+        int tr = boxes[next].tile_row;
+        if (open_row != tr - 1) open.clear();
         size_t row_first = out.size();
-        for (int t = 0; t < tile_columns; ++t) {
-            const Area& box = boxes[tr * tile_columns + t];
-            if (box.width == 0) continue;
+        for (; next < boxes.size() && boxes[next].tile_row == tr; ++next) {
+            const Area& box = boxes[next].box;
             if (out.size() > row_first) {
                 Area& last = out.back();
                 if (size(united(last, box)) - size(last) - size(box) <= waste) {
@@ -132,6 +147,7 @@ void join_boxes(const Area* boxes, int waste, std::vector<Area>& out, std::vecto
         }
         out.resize(kept);
         open.swap(still_open);
+        open_row = tr;
     }
 }
 
@@ -180,12 +196,11 @@ const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t m
         areas_.assign(1, PictureScaler::whole);
         return areas_;
     }
-    boxes_.resize(static_cast<size_t>(tile_columns * tile_rows));
-    changed_boxes(changes, boxes_.data());
+    changed_boxes(changes, boxes_);
     // More and more waste allowed until few enough rectangles are left; in the end, one
     // around all.
     for (int waste : {16, 64, 256, 1024}) {
-        join_boxes(boxes_.data(), waste, areas_, open_[0], open_[1]);
+        join_boxes(boxes_, waste, areas_, open_[0], open_[1]);
         if (areas_.size() <= most) return areas_;
     }
     Area all = areas_.front();

@@ -27,12 +27,17 @@ class ChangedAreas {
     struct Span {
         int row, first, end;
     };
+    // Around the changed pixels of a tile of 8 x 8 pixels, in row `tile_row` of the tiles.
+    struct TileBox {
+        Area box;
+        int tile_row;
+    };
 
   private:
     const std::vector<Area>& join_spans(size_t most);
 
     std::vector<Span> spans_;
-    std::vector<Area> boxes_;      // of the tiles
+    std::vector<TileBox> boxes_;
     std::vector<size_t> open_[2];  // while joining the tiles' boxes
     std::vector<Area> areas_;
 };
