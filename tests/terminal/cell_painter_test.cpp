@@ -170,9 +170,10 @@ struct Painting {
     }
     // Paints the picture, plays what was written into the terminal and checks that it shows
     // the picture; returns what was written.
-    std::string paint(const std::vector<Rgb>& pixels) {
+    std::string paint(const std::vector<Rgb>& pixels,
+                      const std::vector<uint8_t>* changed = nullptr) {
         std::string out;
-        painter.paint(pixels, out);
+        painter.paint(pixels, out, changed);
         term.glyphs = term.deletes = 0;
         term.play(out);
         expect_shows(term, fit, pixels);
@@ -244,6 +245,33 @@ TEST(CellPainter, RowsMovedLeftAreShifted) {
         EXPECT_EQ(p.term.deletes, 3) << shift;
         EXPECT_LE(p.term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
         EXPECT_EQ(p.term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
+    }
+}
+
+// Told which pixels may have changed (those that did, and some that did not), the painter
+// writes just what it writes when it compares every cell, the scrolling rows included.
+TEST(CellPainter, ToldWhatChangedItWritesWhatComparingEverythingWrites) {
+    Painting told({160, 120, 20, 0}, 200, 60), comparing({160, 120, 20, 0}, 200, 60);
+    std::mt19937 random(13);
+    std::vector<Rgb> pixels = random_picture(random, told.fit);
+    std::vector<uint8_t> all(pixels.size(), 1);
+    EXPECT_EQ(told.paint(pixels, &all), comparing.paint(pixels));
+    for (int i = 0; i < 30; ++i) {
+        std::vector<Rgb> next = pixels;
+        std::vector<Rgb> incoming = random_picture(random, told.fit);
+        for (int y = 54; y < 60; ++y) {  // rows moved left by a cell
+            Rgb* row = next.data() + y * told.fit.width;
+            std::copy(row + 1, row + told.fit.width, row);
+            row[told.fit.width - 1] = incoming[size_t(y * told.fit.width)];
+        }
+        for (int k = 0; k < 40; ++k)  // stars
+            next[random() % next.size()] = incoming[random() % next.size()];
+        std::vector<uint8_t> changed(pixels.size(), 0);
+        for (size_t k = 0; k < pixels.size(); ++k)
+            changed[k] = next[k] != pixels[k] || random() % 50 == 0;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told.paint(next, &changed), comparing.paint(next));
+        pixels = next;
     }
 }
 

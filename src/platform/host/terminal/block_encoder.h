@@ -21,6 +21,8 @@ class BlockEncoder final : public PictureEncoder {
     PictureFit fit_;
     CellPainter cells_;
     std::vector<Rgb> pixels_;
+    bool scaled_ = false;           // pixels_ holds the last frame, scaled for fit_
+    std::vector<uint8_t> changed_;  // the pixels that this frame's changes reach
     // In 256 colours: the palette's colour for each DAC entry, for the DAC as it last was.
     std::array<Rgb, 256> shown_{};
     std::vector<uint8_t> shown_for_;

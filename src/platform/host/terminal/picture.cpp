@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "colour.h"
 
@@ -42,7 +43,7 @@ Rgb dac_colour(const Frame& frame, int index) {
 }
 
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 const std::array<Rgb, 256>* shown) {
+                 const std::array<Rgb, 256>* shown, const std::vector<uint8_t>* only) {
     pixels.resize(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
     if (pixels.empty()) return;
 
@@ -60,9 +61,14 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
         columns[static_cast<size_t>(x)] = span_of(x, fit.width, frame_width);
 
     Rgb* out = pixels.data();
+    const uint8_t* wanted = only ? only->data() : nullptr;
     for (int y = 0; y < fit.height; ++y) {
         Span rows = span_of(y, fit.height, frame_height);
         for (const Span& cols : columns) {
+            if (wanted && !*wanted++) {
+                ++out;
+                continue;
+            }
             uint8_t best = frame.screen[rows.first * frame_width + cols.first];
             for (int r = rows.first; r < rows.last; ++r) {
                 const uint8_t* row = frame.screen + r * frame_width;
@@ -71,6 +77,40 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
                 }
             }
             *out++ = colour[best];
+        }
+    }
+}
+
+void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
+                         std::vector<uint8_t>& flags) {
+    flags.assign(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height), 0);
+    if (flags.empty()) return;
+    // The fitted pixels [first, last) that cover each source column and row.
+    auto covering = [](int n, int size) {
+        std::vector<Span> out(static_cast<size_t>(size), Span{n, 0});
+        for (int i = 0; i < n; ++i) {
+            Span s = span_of(i, n, size);
+            for (int source = s.first; source < s.last; ++source) {
+                Span& c = out[static_cast<size_t>(source)];
+                c.first = std::min(c.first, i);
+                c.last = std::max(c.last, i + 1);
+            }
+        }
+        return out;
+    };
+    std::vector<Span> by_column = covering(fit.width, frame_width);
+    std::vector<Span> by_row = covering(fit.height, frame_height);
+    constexpr int bits = 64;
+    const uint64_t* words = changes.changed_words();
+    for (int w = 0; w < frame_pixels / bits; ++w) {
+        for (uint64_t word = changes.all() ? ~uint64_t{0} : words[w]; word != 0; word &= word - 1) {
+            int at = w * bits + std::countr_zero(word);
+            Span xs = by_column[static_cast<size_t>(at % frame_width)];
+            Span ys = by_row[static_cast<size_t>(at / frame_width)];
+            for (int y = ys.first; y < ys.last; ++y) {
+                std::fill_n(flags.begin() + static_cast<ptrdiff_t>(y * fit.width + xs.first),
+                            std::max(0, xs.last - xs.first), 1);
+            }
         }
     }
 }

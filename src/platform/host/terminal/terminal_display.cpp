@@ -64,6 +64,7 @@ void TerminalDisplay::open() {
                         says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
 
     pending_.assign(frame_bytes, 0);
+    pending_changes_.mark_all();
     fresh_ = false;
     closing_ = false;
     stop_writing_ = false;
@@ -76,6 +77,12 @@ void TerminalDisplay::present(const Frame& frame) {
         std::lock_guard lock(mutex_);
         std::memcpy(pending_.data(), frame.screen, frame_pixels);
         std::memcpy(pending_.data() + frame_pixels, frame.dac, frame_dac_bytes);
+        // Since the frame the painter took last: the frames it never saw changed things too.
+        if (frame.changes) {
+            pending_changes_.add(*frame.changes);
+        } else {
+            pending_changes_.mark_all();
+        }
         fresh_ = true;
     }
     frame_ready_.notify_one();
@@ -142,6 +149,7 @@ bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
 
 void TerminalDisplay::paint_frames() {
     std::vector<uint8_t> frame(frame_bytes, 0);
+    auto changes = std::make_unique<ScreenChanges>();
     bool have_frame = false;
     bool terminal_gone = false;
     std::unique_ptr<PictureEncoder> encoder =
@@ -158,6 +166,8 @@ void TerminalDisplay::paint_frames() {
             fresh = fresh_;
             if (fresh_) {
                 frame.swap(pending_);
+                changes->add(pending_changes_);
+                pending_changes_.clear();
                 fresh_ = false;
                 have_frame = true;
             }
@@ -173,7 +183,11 @@ void TerminalDisplay::paint_frames() {
         }
         if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
             out.clear();
-            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels}, out);
+            // A new fit is drawn whole; the changes then wait for the next frame's.
+            if (refit && !fresh) changes->mark_all();
+            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels, changes.get()},
+                            out);
+            changes->clear();
             terminal_gone = !write_unless_closing(out);
         }
         if (closing) return;
