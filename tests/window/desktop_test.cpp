@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -360,6 +362,61 @@ TEST(Weston, WhereTheWindowCannotBeDrawnItSaysWhatFailedOrShowsTheTerminal) {
     EXPECT_TRUE(sent_esc) << "the intro did not show itself in the terminal";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.output.find("Code by Quillbarrow."), std::string::npos);
+}
+
+// A setting with a value it does not take ends the program before anything opens, whichever
+// way the show would have gone: one line names it and the values it takes, exit code 2.
+TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    const std::string terminal_values = "', not auto, kitty, sixel or blocks\r\n";
+    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::pair<std::string, std::string> settings[] = {
+        {"INTRO_TERMINAL", "kity"},      {"INTRO_TERMINAL", "BLOCKS"}, {"INTRO_TERMINAL", ""},
+        {"INTRO_WINDOW_PATH", "surfce"}, {"INTRO_WINDOW_PATH", ""},
+    };
+    for (const auto& [name, value] : settings) {
+        SCOPED_TRACE(name + "=" + value);
+        // With a display and a terminal: neither is used.
+        auto run = run_in_terminal(INTRO, {{"DISPLAY", x.display()}, {name, value}}, 20,
+                                   [](const std::string&, int) {});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.output, "intro: " + name + " is '" + value +
+                                  (name == "INTRO_TERMINAL" ? terminal_values : window_values));
+        EXPECT_EQ(intro_window(x.display(), 0), "");
+    }
+}
+
+// DISPLAY names an X server that is not there: one line says which and why, before the show
+// goes to the terminal (it is there again once the terminal is given back); with no terminal,
+// the same reason in the one line that ends the program.
+TEST(Settings, ADisplayThatCannotBeOpenedIsNamedAndWhyBeforeTheTerminalShowsTheIntro) {
+    const std::string display = ":999";
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X999")) << "an X server is at :999";
+    const std::string why = "intro: cannot connect to the X display :999 (DISPLAY): ";
+    bool sent_esc = false;
+    auto run = run_in_terminal(INTRO, {{"DISPLAY", display}}, 30,
+                               [&](const std::string& output, int terminal) {
+                                   if (!sent_esc && output.size() > 20000) {
+                                       sent_esc = write(terminal, "\x1b", 1) == 1;
+                                   }
+                               });
+    EXPECT_TRUE(sent_esc) << "the intro did not show itself in the terminal: " << run.output;
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.output.starts_with(why)) << run.output.substr(0, 300);
+    auto line_end = run.output.find("\r\n");
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_TRUE(run.output.substr(0, line_end).ends_with("; showing the intro in the terminal"))
+        << run.output.substr(0, line_end);
+    EXPECT_EQ(run.output.find("\x1b"), line_end + 2) << "the terminal was taken after the line";
+    EXPECT_NE(run.output.find("Code by Quillbarrow."), std::string::npos);
+
+    BackgroundProgram intro(INTRO, {}, display);
+    ASSERT_TRUE(intro.wait(20));
+    EXPECT_EQ(intro.exit_code(), 1);
+    std::string err = intro.err();
+    EXPECT_TRUE(err.starts_with("intro: no display to show the intro on: " + why.substr(7))) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
