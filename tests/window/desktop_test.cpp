@@ -133,7 +133,8 @@ TEST(Openbox, AWindowOfAnySizeShowsWhatFitsAndTheShowGoesOn) {
         tap(x.display(), {"alt+Return"});
         place_once(x.display(), window, [](const Area& a) { return a.width < 800; });
 
-        for (auto [width, height] : {std::pair{1, 1}, {1, 300}, {300, 1}, {2, 2}, {3, 7}}) {
+        for (auto size : {std::pair{1, 1}, {1, 300}, {300, 1}, {2, 2}, {3, 7}}) {
+            const int width = size.first, height = size.second;
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
             xdotool(x.display(),
                     {"windowsize", window, std::to_string(width), std::to_string(height)});
@@ -269,7 +270,9 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         ASSERT_TRUE(eventually(20, [&] { return keyboard_focused(intro.err()); }))
             << "Weston did not give the intro's window the keyboard";
         // Other keys change nothing; each is seen let go before the next.
-        for (auto [key, code] : {std::pair{"a", 30}, {"space", 57}, {"Return", 28}}) {
+        for (auto typed : {std::pair{"a", 30}, {"space", 57}, {"Return", 28}}) {
+            const char* key = typed.first;
+            const int code = typed.second;  // evdev's
             tap(x.display(), {key});
             ASSERT_TRUE(eventually(20, [&] { return key_seen(intro.err(), code, 0); }))
                 << key << " typed into Weston's window did not reach the intro; its keyboard: "
