@@ -193,16 +193,21 @@ TEST_F(Capture, StandardOutputThatCannotBeWrittenSaysWhyInOneLineAndExitsWith1) 
         {{"--esc-at", "2", "--dump", "-"}, Stdout::full, output + full},
         {{"--esc-at", "2", "--dump", "-"}, Stdout::closed, output + closed},
         {{"--esc-at", "2", "--y4m", "-"}, Stdout::full, output + full},
+        // The reader gone, as `| head -c 100` goes: the other file is not left half-written.
+        {{"--esc-at", "2", "--dump", path("e"), "--y4m", "-"},
+         Stdout::unread,
+         output + "Broken pipe"},
         // Closed, stdout is not taken by the dump's file: the text is not written into it.
         {{"--esc-at", "2", "--dump", path("d")}, Stdout::closed, text + closed},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.back() + (c.to == Stdout::full ? " >/dev/full" : " >&-"));
+        SCOPED_TRACE(c.args.back() + " stdout " + std::to_string(static_cast<int>(c.to)));
         auto r = capture(c.args, {.stdout_to = c.to});
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.err, c.err + "\n");
     }
     EXPECT_EQ(fs::file_size(path("d")), (2 + 64) * frame_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"d"});  // nothing of "e"
 }
 
 TEST_F(Capture, DumpDashWritesTheFramesToStdoutAndTheTextToStderr) {

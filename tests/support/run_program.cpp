@@ -37,6 +37,12 @@ ProgramResult run_program(const std::string& path, const std::vector<std::string
             dup2(full, 1);
             close(full);
         }
+        int unread[2];
+        if (limits.stdout_to == Stdout::unread && pipe(unread) == 0) {
+            dup2(unread[1], 1);
+            close(unread[0]);
+            close(unread[1]);
+        }
         if (limits.max_file_bytes >= 0) {
             rlimit limit{static_cast<rlim_t>(limits.max_file_bytes),
                          static_cast<rlim_t>(limits.max_file_bytes)};

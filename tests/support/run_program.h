@@ -13,9 +13,9 @@ struct ProgramResult {
     std::string err;
 };
 
-// Where the program's standard output goes: collected, closed, or a device that is always
-// full (writes fail with ENOSPC).
-enum class Stdout : uint8_t { collected, closed, full };
+// Where the program's standard output goes: collected, closed, a device that is always full
+// (writes fail with ENOSPC), or a pipe whose reader has gone (EPIPE, or SIGPIPE).
+enum class Stdout : uint8_t { collected, closed, full, unread };
 
 struct RunLimits {
     // RLIMIT_FSIZE, to make writes fail part way; SIGXFSZ is left as it is, as a shell's

@@ -74,9 +74,11 @@ void catch_stop_signals() {
     action.sa_flags = SA_RESTART;
     for (const auto& stop : stop_signals)
         sigaction(stop.number, &action, nullptr);
-    // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and is removed like
-    // any output that cannot be written, rather than the program being killed over it.
+    // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose
+    // reader has gone with EPIPE: each is removed and said like any output that cannot be
+    // written, rather than the program being killed over it with its other files half-written.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 const char* signal_name(int signal_number) {
@@ -90,6 +92,7 @@ const char* signal_name(int signal_number) {
 
 int main(int argc, char** argv) {
     host::keep_standard_streams();
+    catch_stop_signals();
     auto parsed = capture::parse_options(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "intro-capture: %s\n%s", parsed.error.c_str(), capture::usage_text);
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
             machine->schedule_key(key.frame, key.scan_code);
 
         running_machine = machine.get();
-        catch_stop_signals();
+        if (stopped_by) machine->request_stop();  // came while the outputs were opened
         auto result = machine->run(intro::intro_main);
         running_machine = nullptr;
 
