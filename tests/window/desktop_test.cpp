@@ -398,12 +398,13 @@ TEST(Settings, ADisplayThatCannotBeOpenedIsNamedAndWhyBeforeTheTerminalShowsTheI
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X999")) << "an X server is at :999";
     const std::string why = "intro: cannot connect to the X display :999 (DISPLAY): ";
     bool sent_esc = false;
-    auto run = run_in_terminal(INTRO, {{"DISPLAY", display}}, 30,
-                               [&](const std::string& output, int terminal) {
-                                   if (!sent_esc && output.size() > 20000) {
-                                       sent_esc = write(terminal, "\x1b", 1) == 1;
-                                   }
-                               });
+    // A terminal the show can be drawn in as half blocks, whatever the tests' own.
+    const Environment env{{"DISPLAY", display}, {"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}};
+    auto run = run_in_terminal(INTRO, env, 30, [&](const std::string& output, int terminal) {
+        if (!sent_esc && output.size() > 20000) {
+            sent_esc = write(terminal, "\x1b", 1) == 1;
+        }
+    });
     EXPECT_TRUE(sent_esc) << "the intro did not show itself in the terminal: " << run.output;
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.output.starts_with(why)) << run.output.substr(0, 300);
