@@ -177,6 +177,23 @@ TEST_F(Capture, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
 }
 
+// A disk that fills up part way (ENOSPC): a 1 MB tmpfs, mounted in a user and mount namespace
+// of the run's own, so that no root is needed.
+TEST_F(Capture, AFullDiskLeavesNoHalfWrittenFile) {
+    const std::string disk = path("disk");
+    fs::create_directory(disk);
+    const std::string script =
+        "mount -t tmpfs -o size=1m tmpfs \"$2\" || exit 0\n"
+        "\"$1\" --frames 100 --dump \"$2/d\"\n"
+        "echo \"exit $?\"\n"
+        "ls -A \"$2\"\n";
+    auto r = run_program("/usr/bin/unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                              script, "sh", INTRO_CAPTURE, disk});
+    if (!r.out.starts_with("exit ")) GTEST_SKIP() << "no tmpfs of our own here: " << r.err;
+    EXPECT_EQ(r.out, "exit 1\n");  // and nothing left on the disk
+    EXPECT_EQ(r.err, "intro-capture: cannot write " + disk + "/d: No space left on device\n");
+}
+
 TEST_F(Capture, StandardOutputThatCannotBeWrittenSaysWhyInOneLineAndExitsWith1) {
     using testing_pc::Stdout;
     const std::string full = "No space left on device", closed = "Bad file descriptor";
