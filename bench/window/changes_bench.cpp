@@ -1,7 +1,7 @@
 // intro-changes-bench [FRAMES]: what the window's surface path spends on each frame of the show
 // to find what changed and to scale it, without a window: the intro on the stepped clock, each
 // frame's changed areas found by comparing it with the frame before and from what the virtual
-// PC noted as written, and the noted areas scaled for a 640x480 and a 1920x1080 screen. Prints
+// PC noted as changed, and the noted areas scaled for a 640x480 and a 1920x1080 screen. Prints
 // the time each takes a frame (the CPU time of this thread) and what is sent.
 #include <time.h>
 
@@ -36,6 +36,7 @@ struct Screen {
     host::sdl::PictureScaler scaler;
     std::vector<uint32_t> pixels;
     uint64_t scale_ns = 0, output_pixels = 0;
+    uint64_t lines = 0, compared_lines = 0;  // pieces of the screen's lines written
 };
 
 class MeasuringDisplay final : public host::Display {
@@ -60,8 +61,15 @@ class MeasuringDisplay final : public host::Display {
         }
         ++frames_;
         uint64_t t0 = thread_ns();
-        size_t compared = finder_.find(frame.screen, shown_, most_rectangles).size();
+        const auto& found = finder_.find(frame.screen, shown_, most_rectangles);
         uint64_t t1 = thread_ns();
+        size_t compared = found.size();
+        for (const auto& p : found)
+            compared_source_pixels_ += static_cast<uint64_t>(p.width * p.height);
+        for (Screen& s : screens_) {
+            for (const auto& p : found)
+                s.compared_lines += static_cast<uint64_t>(s.scaler.output_of(p).height);
+        }
         compare_ns_ += t1 - t0;
         compared_rectangles_ += compared;
         std::memcpy(shown_, frame.screen, sizeof shown_);
@@ -84,6 +92,7 @@ class MeasuringDisplay final : public host::Display {
             for (const auto& p : parts) {
                 host::sdl::Area out = s.scaler.output_of(p);
                 s.output_pixels += static_cast<uint64_t>(out.width * out.height);
+                s.lines += static_cast<uint64_t>(out.height);
             }
         }
     }
@@ -91,15 +100,21 @@ class MeasuringDisplay final : public host::Display {
     void report() const {
         double n = frames_ ? double(frames_) : 1;
         std::printf("over %llu frames of the show, a frame:\n", (unsigned long long)frames_);
-        std::printf("  changes found by comparing the frames   %7.1f us, %5.1f rectangles\n",
-                    double(compare_ns_) / n / 1000, double(compared_rectangles_) / n);
         std::printf(
-            "  changes from the bytes noted as written %7.1f us, %5.1f rectangles, "
+            "  changes found by comparing the frames   %7.1f us, %5.1f rectangles, "
+            "%.0f source pixels\n",
+            double(compare_ns_) / n / 1000, double(compared_rectangles_) / n,
+            double(compared_source_pixels_) / n);
+        std::printf(
+            "  changes from the bytes noted as changed %7.1f us, %5.1f rectangles, "
             "%.0f source pixels\n",
             double(noted_ns_) / n / 1000, double(rectangles_) / n, double(source_pixels_) / n);
         for (const Screen& s : screens_) {
-            std::printf("  scaling those for %4dx%-4d             %7.1f us, %.0f pixels\n", s.width,
-                        s.height, double(s.scale_ns) / n / 1000, double(s.output_pixels) / n);
+            std::printf(
+                "  scaling those for %4dx%-4d             %7.1f us, %.0f pixels in %.0f "
+                "pieces of lines (%.0f for the rectangles found by comparing)\n",
+                s.width, s.height, double(s.scale_ns) / n / 1000, double(s.output_pixels) / n,
+                double(s.lines) / n, double(s.compared_lines) / n);
         }
     }
 
@@ -110,6 +125,7 @@ class MeasuringDisplay final : public host::Display {
     std::vector<Screen> screens_;
     uint64_t frames_ = 0, compare_ns_ = 0, noted_ns_ = 0;
     uint64_t compared_rectangles_ = 0, rectangles_ = 0, source_pixels_ = 0;
+    uint64_t compared_source_pixels_ = 0;
 };
 
 }  // namespace
