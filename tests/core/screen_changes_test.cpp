@@ -41,7 +41,8 @@ std::vector<uint32_t> noted(const host::ScreenChanges& changes) {
     return offsets;
 }
 
-// Each service that writes video memory notes exactly the bytes whose value it changed.
+// Each service that writes video memory notes the bytes whose value it changed; a poke notes
+// its byte whatever it held.
 TEST(ScreenChanges, NoteExactlyTheBytesEachServiceChanges) {
     auto poke_other = [](uint16_t at) { pc::poke_screen(at, pc::peek_screen(at) ^ 0x5A); };
     struct Case {
@@ -59,7 +60,9 @@ TEST(ScreenChanges, NoteExactlyTheBytesEachServiceChanges) {
          },
          6},
         {"a pixel poked with the value it holds",
-         [] { pc::poke_screen(100, pc::peek_screen(100)); }, 0},
+         [] { pc::poke_screen(100, pc::peek_screen(100)); },
+         0,
+         {100}},
         {"a pixel changed and changed back", [&] { poke_other(5), poke_other(5); }, 0, {5}},
         {"the text band moved two pixels left",
          [] { pc::move_screen(320 * 90, 320 * 90 + 2, 320 * 9 - 2); }, 320 * 9 - 2},
@@ -144,11 +147,12 @@ TEST(ScreenChanges, ANewModeOrANewPaletteChangesEverything) {
 }
 
 // Over a run with stars, the scrolling band and the fade, every pixel that differs from the
-// frame before was noted. Beyond those, only pixels changed and changed back within the frame:
-// the new slice of text poked into columns 0 and 1 below the band's rows before the move
-// carries it up to the right edge, and star spots (one erased, then plotted again, or plotted
-// and erased by another star), at most one for each star and a tenth of all changes. The whole
-// picture only at the first frame and where the palette changed.
+// frame before was noted. Beyond those, only bytes the intro poked where they were so already,
+// or changed and changed back within the frame: the new slice of text poked into columns 0 and
+// 1 below the band's rows before the move carries it up to the right edge, and the two bytes
+// each star pokes a frame (its old spot erased, its new one plotted), together less than a
+// tenth of all changes. The whole picture only at the first frame and where the palette
+// changed.
 TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
     TestMachine m;
     constexpr uint32_t esc_at = 400;
@@ -182,7 +186,7 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
                     }
                 }
             }
-            EXPECT_LE(stars_beyond, intro::star_slots) << "frame " << frame.number;
+            EXPECT_LE(stars_beyond, 2 * intro::star_slots) << "frame " << frame.number;
             beyond += stars_beyond;
         }
         std::copy_n(frame.screen, host::frame_pixels, before.begin());

@@ -1,6 +1,7 @@
 // Which bytes of video memory the guest changed since the last frame, noted as it writes them:
-// what a display must draw again, known without comparing whole pictures. A byte written with
-// the value it held is no change; one changed and changed back within a frame stays noted.
+// what a display must draw again, known without comparing whole pictures. A byte poked is noted
+// whatever it held; a move notes only the bytes whose value it changed. A byte changed and
+// changed back within a frame stays noted.
 #pragma once
 
 #include <cstdint>
