@@ -21,16 +21,16 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
     if (auto window = host::sdl::open_window(input, why)) return window;
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
-    if (auto terminal = host::terminal::open_terminal(input, credit)) {
+    std::string why_not_terminal;
+    if (auto terminal = host::terminal::open_terminal(input, credit, why_not_terminal)) {
         intro_app::before_sudden_end(host::terminal::TerminalDisplay::end_suddenly);
         return terminal;
     }
     for (char& c : why) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    std::fprintf(stderr,
-                 "intro: no display to show the intro on: %s; and stdout is not a terminal\n",
-                 why.c_str());
+    std::fprintf(stderr, "intro: no display to show the intro on: %s; and %s\n", why.c_str(),
+                 why_not_terminal.c_str());
     return nullptr;
 }
 
