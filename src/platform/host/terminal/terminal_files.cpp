@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,11 +10,22 @@ namespace host::terminal {
 
 namespace {
 
+// The device behind a terminal's descriptor; for /dev/tty, the terminal it stands for.
+bool device_of(int fd, unsigned long& device) {
+    unsigned int number = 0;
+    if (ioctl(fd, TIOCGDEV, &number) == 0) {
+        device = number;
+        return true;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    device = st.st_rdev;
+    return true;
+}
+
 bool same_terminal(int a, int b) {
-    struct stat sa {
-    }, sb{};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) &&
-           sa.st_rdev == sb.st_rdev;
+    unsigned long da = 0, db = 0;
+    return device_of(a, da) && device_of(b, db) && da == db;
 }
 
 // The terminal behind `fd` opened again: a file description of its own, so that making it
