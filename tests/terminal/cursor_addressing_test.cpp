@@ -27,10 +27,17 @@ TEST(CursorAddressing, FromTheTerminfoEntry) {
     setenv("TERMINFO", dir.c_str(), 1);
 
     const std::pair<const char*, bool> cases[] = {
-        {"xterm-256color", true}, {"linux", true},  {"screen", true},           {"vt52", true},
-        {nullptr, true},          {"", true},       {"no-such-terminal", true},  // unknown: taken
-                                                                                 // to be like xterm
-        {"dumb", false},          {"glass", false}, {"paper", false},
+        {"xterm-256color", true},
+        {"linux", true},
+        {"screen", true},
+        {"vt52", true},
+        {nullptr, true},
+        {"", true},
+        {"no-such-terminal", true},  // unknown: taken
+                                     // to be like xterm
+        {"dumb", false},
+        {"glass", false},
+        {"paper", false},
     };
     for (auto [term, addresses] : cases) {
         EXPECT_EQ(host::terminal::addresses_cursor(term), addresses) << (term ? term : "unset");
