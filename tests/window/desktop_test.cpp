@@ -171,6 +171,7 @@ TerminalRun run_in_terminal(const std::string& path, const Environment& env, dou
     if (pid == 0) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        setenv("TERM", "xterm-256color", 1);  // whatever terminal the tests run in
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         exec_program(path, {});
