@@ -174,6 +174,12 @@ int BackgroundProgram::threads_named(const std::string& prefix) const {
     return count;
 }
 
+bool BackgroundProgram::stopped() const {
+    std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
+    size_t at = stat.rfind(')');  // after the name, the state
+    return at != std::string::npos && at + 2 < stat.size() && stat[at + 2] == 'T';
+}
+
 WindowManager::WindowManager(const std::string& display) {
     // openbox runs its start-up command once it has started up, not when it first says it runs.
     const std::string started = scratch_.path("started");

@@ -66,6 +66,8 @@ class BackgroundProgram {
     std::string err() const;
     // While it runs: how many of its threads have names that begin with `prefix`.
     int threads_named(const std::string& prefix) const;
+    // While it runs: whether it is stopped (by SIGTSTP or SIGSTOP).
+    bool stopped() const;
 
   private:
     void reap(int status);
