@@ -94,12 +94,14 @@ std::optional<Picture> screenshot(const std::string& display) {
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                                     const std::string& display, const Environment& env)
+                                     const std::string& display, const Environment& env,
+                                     bool own_group)
     : dir_(make_temp_dir()) {
     std::string out = dir_ + "/out";
     std::string err = dir_ + "/err";
     pid_ = fork();
     if (pid_ == 0) {
+        if (own_group) setpgid(0, 0);
         if (display.empty()) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");

@@ -47,8 +47,11 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 class BackgroundProgram {
   public:
     // `display` becomes DISPLAY; empty removes DISPLAY and WAYLAND_DISPLAY. Then `env` is set.
+    // With `own_group`, it runs in a process group of its own, as a shell's job: stopped, it is
+    // left alone whatever else in the test's group comes and goes.
     BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::string& display, const Environment& env = {});
+                      const std::string& display, const Environment& env = {},
+                      bool own_group = false);
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
     ~BackgroundProgram();

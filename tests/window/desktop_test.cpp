@@ -118,7 +118,7 @@ TEST(Openbox, StoppedAndContinuedTheShowGoesOn) {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     WindowManager openbox(x.display());
     ASSERT_TRUE(openbox.ready()) << "openbox did not start";
-    BackgroundProgram intro(INTRO, {}, x.display());
+    BackgroundProgram intro(INTRO, {}, x.display(), {}, true);
     ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
     ASSERT_TRUE(shot_with_text(x.display(), 20));
 
@@ -140,6 +140,7 @@ TEST(Openbox, StoppedAndContinuedTheShowGoesOn) {
     EXPECT_GT(later, first) << "the show did not go on";
     tap(x.display(), {"Escape"});
     ASSERT_TRUE(intro.wait(20));
+    EXPECT_EQ(intro.killed_by(), 0) << intro.err();
     expect_ended_as_after_esc(intro, x.display());
 }
 
