@@ -103,7 +103,8 @@ volatile sig_atomic_t last_signal = 0;
 TEST_F(KeyReaderTest, CtrlBackslashAndCtrlZAreRaisedAsSigquitAndSigtstp) {
     ASSERT_EQ(setpgid(0, 0), 0);
     const std::pair<const char*, int> cases[] = {{"\x1c", SIGQUIT}, {"\x1a", SIGTSTP}};
-    for (auto [byte, signal_number] : cases) {
+    for (const auto& [byte, expected] : cases) {
+        int signal_number = expected;  // for the lambda below
         struct sigaction action {
         }, previous{};
         action.sa_handler = [](int s) { last_signal = s; };
