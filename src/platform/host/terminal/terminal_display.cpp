@@ -60,7 +60,7 @@ void TerminalDisplay::open() {
     modes_.enter(files_.keys(), files_.keys_from_output() ? -1 : files_.output(), files_.writer());
     take_signals(end_suddenly);
 
-    ModeSetting setting = mode_setting(getenv("INTRO_TERMINAL"));
+    ModeSetting setting = mode_setting();
     abilities_ = {};
     std::string heard;  // an Esc typed meanwhile is kept
     if (needs_asking(setting) && files_.keys_from_output()) {
