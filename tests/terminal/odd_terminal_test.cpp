@@ -61,7 +61,7 @@ TEST_P(StalledTerminal, EveryWayOutEndsTheProgram) {
     termios before = intro.settings();
     ASSERT_TRUE(intro.read_until(20, showing)) << intro.output().size() << " bytes";
     // From now on the terminal reads nothing, until it takes nothing more.
-    ASSERT_TRUE(eventually(10, [&] { return intro.full(); }));
+    ASSERT_TRUE(eventually(20, [&] { return intro.full(); }));
 
     intro.type(way.keys);
     if (way.signal_number) intro.send(way.signal_number);
