@@ -211,7 +211,7 @@ void TerminalDisplay::paint_frames() {
         }
         if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
             out.clear();
-            // A new fit is drawn whole; the changes then wait for the next frame's.
+            // A new fit (or the terminal taken over again) is drawn whole.
             if (refit && !fresh) changes->mark_all();
             encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels, changes.get()},
                             out);
