@@ -23,14 +23,14 @@ void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, cons
 }
 
 void ScreenChanges::clear() {
-    std::memset(written_, 0, sizeof written_);
+    std::memset(changed_, 0, sizeof changed_);
     all_ = false;
 }
 
 void ScreenChanges::add(const ScreenChanges& other) {
     all_ = all_ || other.all_;
     for (uint32_t w = 0; w < words; ++w)
-        written_[w] |= other.written_[w];
+        changed_[w] |= other.changed_[w];
 }
 
 }  // namespace host

@@ -13,7 +13,7 @@ class ScreenChanges {
     static constexpr uint32_t bytes = 0x10000;  // all of video memory, the Screen first
     static constexpr uint32_t words = bytes / 64;
 
-    void mark(uint16_t offset) { written_[offset >> 6] |= uint64_t{1} << (offset & 63); }
+    void mark(uint16_t offset) { changed_[offset >> 6] |= uint64_t{1} << (offset & 63); }
     // The bytes [first, first + count) where `before` and `after` differ (count bytes each,
     // first + count <= bytes).
     void mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
@@ -27,16 +27,16 @@ class ScreenChanges {
 
     bool all() const { return all_; }
     bool changed(uint32_t offset) const {
-        return all_ || (written_[offset >> 6] >> (offset & 63) & 1) != 0;
+        return all_ || (changed_[offset >> 6] >> (offset & 63) & 1) != 0;
     }
     // Bit b of word w: byte 64 * w + b changed. A row of the Screen (320 bytes) is five
     // words, and row r begins at word 5 * r.
-    const uint64_t* changed_words() const { return written_; }
+    const uint64_t* changed_words() const { return changed_; }
     // For the service that writes video memory without a call (pc_services.h).
-    uint64_t* changed_words() { return written_; }
+    uint64_t* changed_words() { return changed_; }
 
   private:
-    uint64_t written_[words] = {};
+    uint64_t changed_[words] = {};
     bool all_ = true;
 };
 

@@ -16,8 +16,8 @@ namespace host::sdl {
 // changes there are, the farther apart those that share one may lie. Empty when nothing changed.
 class ChangedAreas {
   public:
-    // What the virtual PC noted as written since the frame before (Frame::changes): every
-    // written pixel is covered; the whole picture where everything changed.
+    // What the virtual PC noted as changed since the frame before (Frame::changes): every
+    // noted pixel is covered; the whole picture where everything changed.
     const std::vector<Area>& of(const ScreenChanges& changes, size_t most);
     // Every pixel where `now` and `before` differ, found by comparing the two, for frames that
     // come without their changes.

@@ -43,7 +43,7 @@ class SurfacePresenter final : public Presenter {
         times.palette_ns += watch.lap();
 
         // Only what changed since the last frame is drawn and sent to the screen: what the
-        // virtual PC says was written, or else what differs from the picture shown.
+        // virtual PC noted as changed, or else what differs from the picture shown.
         static const std::vector<Area> all{PictureScaler::whole};
         const auto& parts = everything      ? all
                             : frame.changes ? changes_.of(*frame.changes, most_rectangles)
