@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "cell_painter.h"
+#include "test_machine.h"
 
 namespace {
 
 using host::terminal::CellPainter;
 using host::terminal::PictureFit;
 using host::terminal::Rgb;
+using host::terminal::scale_frame;
 
 // Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
 // colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
@@ -245,6 +247,58 @@ TEST(CellPainter, RowsMovedLeftAreShifted) {
         EXPECT_LE(p.term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
         EXPECT_EQ(p.term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
     }
+}
+
+// A row moves left and what comes in at the right edge is like what was there before: the
+// terminal has blanks there now, and they are drawn over.
+TEST(CellPainter, CellsLikeThoseThatLeftAreDrawnWhereTheyComeIn) {
+    const Rgb red{170, 0, 0}, grey{32, 32, 32};
+    struct Case {
+        int shift;
+        Rgb top, bottom;
+    };
+    const Case cases[] = {{1, red, red}, {2, red, {}}, {3, grey, red}, {1, {}, grey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("shift " + std::to_string(c.shift));
+        Painting p({40, 30, 0, 0}, 40, 15);
+        // Cell row 5: a sparse pattern, then the same cell to the right edge.
+        std::vector<Rgb> pixels(size_t(40 * 30), Rgb{});
+        auto draw = [&](int offset) {
+            for (int x = 0; x < 40; ++x) {
+                bool lit = x + offset >= 30 || (x + offset) % 5 == 0;
+                pixels[size_t(10 * 40 + x)] = lit ? c.top : Rgb{};
+                pixels[size_t(11 * 40 + x)] = lit ? c.bottom : Rgb{};
+            }
+        };
+        draw(0);
+        p.paint(pixels);
+        draw(c.shift);
+        p.paint(pixels);
+        EXPECT_EQ(p.term.deletes, 1);
+    }
+}
+
+// The intro's own frames, each painted at 160 x 120 over the last, as the terminal display
+// does: the text scrolls in, is shifted along the rows, and fades; every frame shows exactly.
+TEST(CellPainter, TheIntrosFramesShowExactlyOneAfterAnother) {
+    Painting p({160, 120, 20, 0}, 200, 60);
+    testing_pc::TestMachine machine;
+    machine.display.record = false;
+    machine.pc->schedule_key(700, 0x01);
+    machine.pc->schedule_key(702, 0x81);
+    std::vector<Rgb> pixels;
+    int frames = 0, deletes = 0;
+    machine.display.on_frame = [&](const host::Frame& f) {
+        if (testing::Test::HasFailure()) return;
+        scale_frame(f, p.fit, pixels);
+        SCOPED_TRACE("frame " + std::to_string(f.number));
+        p.paint(pixels);
+        ++frames;
+        deletes += p.term.deletes;
+    };
+    machine.run_intro();
+    EXPECT_GT(frames, 700);
+    EXPECT_GT(deletes, 1000);  // the text was shifted, not written again
 }
 
 }  // namespace
