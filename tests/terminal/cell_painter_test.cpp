@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "block_encoder.h"
 #include "cell_painter.h"
+#include "colour_256.h"
 #include "test_machine.h"
 
 namespace {
 
+using host::terminal::BlockEncoder;
 using host::terminal::CellPainter;
+using host::terminal::ColourCodes;
+using host::terminal::Glyphs;
 using host::terminal::PictureFit;
 using host::terminal::Rgb;
 using host::terminal::scale_frame;
@@ -19,7 +24,7 @@ using host::terminal::scale_frame;
 // Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
 // colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
 // the right in the background colour), and the glyphs space, upper half, lower half and full
-// block.
+// block, and the ASCII letter '#', which it takes as a cell of the pen's colour.
 struct ModelTerminal {
     int columns, rows;
     struct Cell {
@@ -48,6 +53,9 @@ struct ModelTerminal {
                 ++i;
             } else if (bytes[i] == ' ') {
                 put({bg, bg});
+                ++i;
+            } else if (bytes[i] == '#') {
+                put({fg, fg});
                 ++i;
             } else {
                 std::string glyph = bytes.substr(i, 3);
@@ -121,7 +129,14 @@ struct ModelTerminal {
                         fg = bg = Rgb{};
                     } else {
                         ASSERT_TRUE(n[k] == 38 || n[k] == 48);
-                        ASSERT_EQ(n[k + 1], 2);
+                        ASSERT_TRUE(n[k + 1] == 2 || n[k + 1] == 5);
+                        if (n[k + 1] == 5) {  // an entry of the 256-colour palette
+                            ASSERT_GE(n[k + 2], 16);
+                            (n[k] == 38 ? fg : bg) =
+                                host::terminal::colour_of_256(uint8_t(n[k + 2]));
+                            k += 2;
+                            continue;
+                        }
                         Rgb c{uint8_t(n[k + 2]), uint8_t(n[k + 3]), uint8_t(n[k + 4])};
                         (n[k] == 38 ? fg : bg) = c;
                         k += 4;
@@ -299,6 +314,72 @@ TEST(CellPainter, TheIntrosFramesShowExactlyOneAfterAnother) {
     machine.run_intro();
     EXPECT_GT(frames, 700);
     EXPECT_GT(deletes, 1000);  // the text was shifted, not written again
+}
+
+// Where the text is not UTF-8: only ASCII goes out, a cell is a space or a '#' in the colour of
+// the brightest pixel it covers, in terminals of every size, frame after frame.
+TEST(AsciiPicture, EachCellIsItsBrightestPixelInPlainAscii) {
+    struct Case {
+        int columns, rows;
+        ColourCodes codes;
+    };
+    const Case cases[] = {
+        {80, 25, ColourCodes::rgb},
+        {200, 60, ColourCodes::rgb},
+        {40, 50, ColourCodes::rgb},
+        {33, 12, ColourCodes::rgb},
+        {3, 1, ColourCodes::rgb},
+        {81, 24, ColourCodes::palette_256},
+        {160, 30, ColourCodes::palette_256},
+    };
+    // Every seventh of the intro's first 500 frames: stars, then the text coming in.
+    std::vector<testing_pc::Shot> frames;
+    {
+        testing_pc::TestMachine machine;
+        machine.display.keep_screens = true;
+        machine.pc->stop_after(500);
+        machine.run_intro();
+        for (size_t i = 6; i < machine.display.shots.size(); i += 7)
+            frames.push_back(std::move(machine.display.shots[i]));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                     (c.codes == ColourCodes::rgb ? " in 24-bit colour" : " in 256 colours"));
+        const PictureFit fit = host::terminal::fit_picture(c.columns, c.rows);
+        PictureFit cells = fit;
+        cells.height = fit.cell_rows();
+        BlockEncoder encoder(c.codes, Glyphs::ascii);
+        encoder.place({c.columns, c.rows, 0, 0});
+        ModelTerminal term(c.columns, c.rows);
+        std::array<Rgb, 256> palette{};
+        std::vector<Rgb> want;
+        int lit = 0;
+        for (const testing_pc::Shot& shot : frames) {
+            const host::Frame f{shot.number, shot.screen.data(), shot.dac.data()};
+            std::string out;
+            encoder.encode(f, out);
+            ASSERT_TRUE(std::all_of(out.begin(), out.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; }));
+            term.play(out);
+            for (int i = 0; i < 256; ++i) {
+                Rgb rgb = host::terminal::dac_colour(f, i);
+                palette[size_t(i)] =
+                    c.codes == ColourCodes::rgb
+                        ? rgb
+                        : host::terminal::colour_of_256(host::terminal::nearest_256(rgb));
+            }
+            scale_frame(f, cells, want, &palette);
+            for (int r = 0; r < cells.height; ++r) {
+                for (int x = 0; x < cells.width; ++x) {
+                    Rgb w = want[size_t(r * cells.width + x)];
+                    ASSERT_EQ(term.at(fit.top + r, fit.left + x), (ModelTerminal::Cell{w, w}))
+                        << "cell " << r << "," << x << " of frame " << f.number;
+                    lit += !(w == Rgb{});
+                }
+            }
+        }
+        EXPECT_GT(lit, 0);
+    }
 }
 
 }  // namespace

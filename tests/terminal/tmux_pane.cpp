@@ -28,7 +28,9 @@ TmuxPane::TmuxPane(const std::string& program, int columns, int rows,
                << "mv '" << dir_ << "/status.part' '" << dir_ << "/status'\n"
                << "exec sleep 600\n";
     }
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL";
+    // Text in UTF-8, as a terminal's usually is, wherever the tests run.
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL LC_ALL=C.UTF-8";
     for (const std::string& variable : environment)
         command += " '" + variable + "'";
     tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
@@ -153,6 +155,9 @@ PanePicture read_pane_picture(const std::string& capture, int columns, int rows)
         } else if (capture.compare(i, 3, "\xE2\x96\x88") == 0) {
             put(fg, fg);
             i += 3;
+        } else if (c == '#') {  // ASCII's lit cell
+            put(fg, fg);
+            ++i;
         } else {
             put(bg, bg);  // a blank, or any other character: its background
             i += (c >= 0xC0) ? (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2) : 1;

@@ -12,12 +12,15 @@ ModeSetting mode_setting(const char* value) {
     if (v == "kitty") return ModeSetting::kitty;
     if (v == "sixel") return ModeSetting::sixel;
     if (v == "blocks") return ModeSetting::blocks;
+    if (v == "ascii") return ModeSetting::ascii;
     return ModeSetting::automatic;
 }
 
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
-                        bool knows_cell_size, bool has_24_bit_colour) {
+                        bool knows_cell_size, bool has_24_bit_colour, bool utf8) {
+    PictureMode ascii = has_24_bit_colour ? PictureMode::ascii : PictureMode::ascii_256;
     PictureMode blocks = has_24_bit_colour ? PictureMode::blocks : PictureMode::blocks_256;
+    if (!utf8) blocks = ascii;
     switch (setting) {
         case ModeSetting::kitty:
             return PictureMode::kitty;
@@ -25,6 +28,8 @@ PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
             return PictureMode::sixel;
         case ModeSetting::blocks:
             return blocks;
+        case ModeSetting::ascii:
+            return ascii;
         case ModeSetting::automatic:
             break;
     }

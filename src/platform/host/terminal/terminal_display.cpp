@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "character_set.h"
 #include "picture_mode.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
@@ -60,8 +61,16 @@ void TerminalDisplay::open() {
     if (needs_asking(setting) && isatty(in_fd_)) {
         abilities_ = ask_terminal(in_fd_, out_fd_, question_limit);
     }
+    const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
-                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
+                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()),
+                        is_utf8(character_set));
+    note_.clear();
+    if ((mode_ == PictureMode::ascii || mode_ == PictureMode::ascii_256) &&
+        setting != ModeSetting::ascii) {
+        note_ = "intro: the picture was drawn in ASCII: the locale's character set is " +
+                character_set + ", not UTF-8 (LANG=C.UTF-8 gives half blocks)\n";
+    }
 
     pending_.assign(frame_bytes, 0);
     fresh_ = false;
@@ -100,6 +109,7 @@ void TerminalDisplay::close() {
     release_signals();
     modes_.leave();
     farewell_text = nullptr;
+    if (!note_.empty()) write_all(STDERR_FILENO, note_.data(), note_.size());
 }
 
 void TerminalDisplay::end_suddenly() {
