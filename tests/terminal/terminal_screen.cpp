@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_pc {
@@ -114,6 +115,7 @@ bool TerminalScreen::sixel(std::string_view body) {
     int colour = 0, x = 0, band = 0;
     const int left = cursor_column_ * cell_width_, top = cursor_row_ * cell_height_;
     int picture_width = 0, picture_height = 0;
+    std::vector<bool> drawn;  // the picture's pixels that a sixel set
     size_t at = q + 1;
     auto number_run = [&]() {
         size_t end = at;
@@ -130,6 +132,10 @@ bool TerminalScreen::sixel(std::string_view body) {
             if (n.size() != 4 || n[0] != 1 || n[1] != 1) return error = "not square pixels", false;
             picture_width = n[2];
             picture_height = n[3];
+            if (picture_width % cell_width_ || picture_height % cell_height_) {
+                return error = "a picture that covers cells in part", false;
+            }
+            drawn.assign(size_t(picture_width) * size_t(picture_height), false);
         } else if (c == '#') {
             std::vector<int> n = number_run();
             colour = n[0];
@@ -159,11 +165,15 @@ bool TerminalScreen::sixel(std::string_view body) {
                         return error = "a sixel outside the picture's size", false;
                     }
                     set(left + x, top + y, colours[colour]);
+                    drawn[size_t(y * picture_width + x)] = true;
                 }
             }
         } else {
             return error = std::string("unknown sixel byte ") + c, false;
         }
+    }
+    if (std::find(drawn.begin(), drawn.end(), false) != drawn.end()) {
+        return error = "a pixel of the picture left as it was", false;
     }
     return error.empty();
 }

@@ -43,6 +43,9 @@ PictureFit fit_picture(int columns, int rows);
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
                  const std::array<Rgb, 256>* shown = nullptr);
 
+// The same for any `width` x `height`, as the palette entries the pixels take.
+void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices);
+
 // Palette entry `index` of the frame's DAC as 8-bit colour.
 Rgb dac_colour(const Frame& frame, int index);
 
