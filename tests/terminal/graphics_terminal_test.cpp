@@ -1,6 +1,7 @@
 // The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
 // graphics) and xterm as a VT340 (sixel). The terminal is asked, chooses, and the screen shows
-// the intro's frames exactly, enlarged by whole factors; Esc gives the terminal back.
+// the intro's frames exactly, enlarged by whole factors (or, in a terminal smaller than 320 x 200
+// pixels, shrunk); Esc gives the terminal back. And xterm without UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +42,22 @@ std::string read_file(const std::string& path) {
 
 enum class Kind { kitty, xterm };
 
+// How the terminal is started.
+struct TerminalSetup {
+    Kind kind;
+    int width = 1120, height = 720;   // kitty's window, in pixels
+    std::string geometry = "150x48";  // xterm's, in cells
+    bool vt340 = true;                // xterm as a VT340, with sixel graphics
+    bool utf8 = true;                 // false: xterm +u8, and the intro in the C locale
+};
+
 // A terminal on its own X server running the intro through a shell that notes the terminal's
-// size (cells and pixels) and settings before, the settings after, and the exit status.
+// size (cells and pixels) and settings before, the settings after, the exit status and what
+// the intro wrote on stderr. xterm keeps a log of every byte it was sent.
 class RealTerminal {
   public:
-    explicit RealTerminal(Kind kind) : kind_(kind), x_(1200, 800) {
+    explicit RealTerminal(const TerminalSetup& setup) : kind_(setup.kind), x_(1200, 800) {
+        const Kind kind = setup.kind;
         char pattern[] = "/tmp/intro-graphics-test-XXXXXX";
         dir_ = mkdtemp(pattern);
         std::ofstream script(dir_ + "/run.sh");
@@ -53,7 +65,8 @@ class RealTerminal {
                << "python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"HHHH\", "
                   "fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > size\n"
                << "stty -a > before\n"
-               << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL '" << INTRO << "'\n"
+               << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL "
+               << (setup.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C") << " '" << INTRO << "' 2> err\n"
                << "echo $? > status.part\n"
                << "stty -a > after\n"
                << "mv status.part status\n"
@@ -64,37 +77,27 @@ class RealTerminal {
             // Mesa's software OpenGL, as on a machine without a graphics card.
             setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
             program_ = "/usr/bin/kitty";
-            args = {"--config",    "NONE",
-                    "-o",          "remember_window_size=no",
-                    "-o",          "initial_window_width=1120",
-                    "-o",          "initial_window_height=720",
-                    "-o",          "window_padding_width=0",
-                    "-o",          "font_size=9",
-                    "-o",          "allow_remote_control=yes",
-                    "--listen-on", "unix:" + dir_ + "/kitty",
-                    "sh",          dir_ + "/run.sh"};
+            args = {"--config", "NONE", "-o", "remember_window_size=no", "-o",
+                    "initial_window_width=" + std::to_string(setup.width), "-o",
+                    "initial_window_height=" + std::to_string(setup.height), "-o",
+                    "window_padding_width=0",
+                    // The cells from the window's corner, whatever is left over.
+                    "-o", "placement_strategy=top-left", "-o", "font_size=9", "-o",
+                    "allow_remote_control=yes", "--listen-on", "unix:" + dir_ + "/kitty", "sh",
+                    dir_ + "/run.sh"};
         } else {
             program_ = "/usr/bin/xterm";
             // The text area at the window's top left corner: no borders.
-            args = {"-ti",
-                    "vt340",
-                    "-xrm",
-                    "XTerm*decTerminalID: vt340",
-                    "-xrm",
-                    "XTerm*numColorRegisters: 256",
-                    "-xrm",
-                    "XTerm*vt100.borderWidth: 0",
-                    "-b",
-                    "0",
-                    "-fa",
-                    "DejaVu Sans Mono",
-                    "-fs",
-                    "8",
-                    "-geometry",
-                    "150x48+0+0",
-                    "-e",
-                    "sh",
-                    dir_ + "/run.sh"};
+            args = {"-xrm",       "XTerm*vt100.borderWidth: 0", "-b",  "0",
+                    "-fa",        "DejaVu Sans Mono",           "-fs", "8",
+                    "-geometry",  setup.geometry + "+0+0",      "-l",  "-lf",
+                    dir_ + "/log"};
+            if (setup.vt340) {
+                args.insert(args.end(), {"-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340",
+                                         "-xrm", "XTerm*numColorRegisters: 256"});
+            }
+            if (!setup.utf8) args.push_back("+u8");
+            args.insert(args.end(), {"-e", "sh", dir_ + "/run.sh"});
         }
         terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display());
     }
@@ -160,10 +163,10 @@ bool black_around(const Picture& shot, const PixelFit& fit, int width, int heigh
 
 // Which cell rows of the picture in the screenshot (counted from the picture's top, so that a
 // sixel picture's rows fall whole into them) hold the frame exactly as `fit` places it: a
-// screen pixel each, the frame enlarged by whole factors; in sixel's colours, as far as they
-// go.
+// screen pixel each, the frame enlarged by whole factors, or shrunk to the palette entries
+// `shrunk` holds; in sixel's colours, as far as they go.
 std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
-                             int cell_height, bool percent) {
+                             const std::vector<uint8_t>& shrunk, int cell_height, bool percent) {
     int colour[256][3];
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
@@ -175,10 +178,11 @@ std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const Pi
     std::vector<bool> shown(size_t((fit.height + cell_height - 1) / cell_height), true);
     for (int y = 0; y < fit.height; ++y) {
         size_t strip = size_t(y / cell_height);
-        const uint8_t* row = f.screen + y / fit.scale_y * 320;
         for (int x = 0; x < fit.width && shown[strip]; ++x) {
             const uint8_t* p = shot.at(fit.left + x, fit.top + y);
-            const int* want = colour[row[x / fit.scale_x]];
+            uint8_t index = fit.shrunk() ? shrunk[size_t(y * fit.width + x)]
+                                         : f.screen[y / fit.scale_y * 320 + x / fit.scale_x];
+            const int* want = colour[index];
             for (int c = 0; c < 3; ++c)
                 if (std::abs(p[c] - want[c]) > slack) shown[strip] = false;
         }
@@ -186,9 +190,10 @@ std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const Pi
     return shown;
 }
 
-void run_show(Kind kind) {
+void run_show(const TerminalSetup& setup) {
+    const Kind kind = setup.kind;
     const auto started = std::chrono::steady_clock::now();
-    RealTerminal terminal(kind);
+    RealTerminal terminal(setup);
     ASSERT_FALSE(terminal.display().empty()) << "no X server";
     std::optional<TerminalGeometry> g;
     ASSERT_TRUE(eventually(60, [&] { return (g = terminal.geometry()).has_value(); }))
@@ -204,7 +209,7 @@ void run_show(Kind kind) {
         for (int y = 0; y < shot->height; y += 2)
             for (int x = 0; x < shot->width; x += 2)
                 red += is_red(shot->at(x, y));
-        if (red > 200) {
+        if (red > (g->cell_width * g->columns >= 640 ? 200 : 20)) {
             shots.push_back(std::move(*shot));
             // Spread over a few seconds, past the first pictures the terminal draws.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -225,8 +230,12 @@ void run_show(Kind kind) {
         ++fit.left;
         ++fit.top;
     }
-    EXPECT_GE(fit.scale_x, 2);
-    EXPECT_GE(fit.scale_y, 2);
+    const bool small = g->columns * g->cell_width < 320 || g->rows * g->cell_height < 200;
+    EXPECT_EQ(fit.shrunk(), small);
+    if (!small) {
+        EXPECT_GE(fit.scale_x, 2);
+        EXPECT_GE(fit.scale_y, 2);
+    }
     // For each screenshot and cell row, the frames it shows, of those that can have been shown
     // by now.
     const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
@@ -240,10 +249,12 @@ void run_show(Kind kind) {
         std::vector<uint8_t> out(shots.size() * strips * (frames + 1));
         testing_pc::TestMachine machine;
         machine.display.record = false;
+        std::vector<uint8_t> shrunk;
         machine.display.on_frame = [&](const host::Frame& f) {
+            if (fit.shrunk()) host::terminal::shrink_frame(f, fit.width, fit.height, shrunk);
             for (size_t i = 0; i < shots.size(); ++i) {
                 std::vector<bool> rows =
-                    rows_shown(shots[i], f, fit, g->cell_height, kind == Kind::xterm);
+                    rows_shown(shots[i], f, fit, shrunk, g->cell_height, kind == Kind::xterm);
                 for (size_t r = 0; r < strips; ++r)
                     out[(i * strips + r) * (frames + 1) + f.number] = rows[r];
             }
@@ -289,6 +300,7 @@ void run_show(Kind kind) {
         std::string text = terminal.kitty_text();
         EXPECT_NE(text.find(credit), std::string::npos) << text;
     }
+    EXPECT_EQ(terminal.file("err"), "");
     // The picture has gone with the alternate screen.
     std::optional<Picture> after = screenshot(terminal.display());
     ASSERT_TRUE(after.has_value());
@@ -300,11 +312,68 @@ void run_show(Kind kind) {
 }
 
 TEST(GraphicsTerminal, KittyShowsTheFramesExactly) {
-    run_show(Kind::kitty);
+    run_show({Kind::kitty});
 }
 
 TEST(GraphicsTerminal, XtermAsVt340ShowsTheFramesInSixelExactly) {
-    run_show(Kind::xterm);
+    run_show({Kind::xterm});
+}
+
+// Smaller than 320 x 200 pixels: the frame shrunk over the cells of the 4:3 area, not a sliver
+// of one cell (kitty) nor cut off at the right and below (sixel).
+TEST(GraphicsTerminal, KittyAt300x400PixelsShowsTheShrunkFrame) {
+    run_show({Kind::kitty, 300, 400});
+}
+
+TEST(GraphicsTerminal, XtermAsVt340At30x10ShowsTheShrunkFrameInSixel) {
+    TerminalSetup setup{Kind::xterm};
+    setup.geometry = "30x10";
+    run_show(setup);
+}
+
+// Text that is not UTF-8: sixel where the terminal has it, as ever.
+TEST(GraphicsTerminal, XtermAsVt340WithoutUtf8StillShowsSixel) {
+    TerminalSetup setup{Kind::xterm};
+    setup.utf8 = false;
+    run_show(setup);
+}
+
+// Text that is not UTF-8 and no graphics (xterm +u8 in the C locale): not a byte of UTF-8 goes
+// out, the picture is ASCII in colour, and at the end the intro says why, once.
+TEST(GraphicsTerminal, XtermWithoutUtf8GetsAnAsciiPicture) {
+    TerminalSetup setup{Kind::xterm};
+    setup.geometry = "100x40";
+    setup.vt340 = false;
+    setup.utf8 = false;
+    RealTerminal terminal(setup);
+    ASSERT_FALSE(terminal.display().empty()) << "no X server";
+    ASSERT_TRUE(eventually(60, [&] { return terminal.geometry().has_value(); }))
+        << "the terminal did not start";
+    // The text in red letters on the screen.
+    ASSERT_TRUE(eventually(60, [&] {
+        std::optional<Picture> shot = screenshot(terminal.display());
+        int red = 0;
+        for (int y = 0; shot && y < shot->height; ++y)
+            for (int x = 0; x < shot->width; ++x)
+                red += is_red(shot->at(x, y));
+        return red > 100;
+    })) << "no text on the screen";
+    terminal.type("Escape");
+    ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))
+        << "the show did not end";
+    EXPECT_EQ(terminal.file("status"), "0\n");
+    EXPECT_EQ(terminal.file("after"), terminal.file("before"));
+
+    const std::string sent = terminal.file("log");
+    EXPECT_NE(sent.find(credit), std::string::npos);
+    EXPECT_NE(sent.find('#'), std::string::npos);
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << "a byte that is not ASCII";
+    const std::string err = terminal.file("err");
+    EXPECT_EQ(err,
+              "intro: the picture was drawn in ASCII: the locale's character set is "
+              "ANSI_X3.4-1968, not UTF-8 (LANG=C.UTF-8 gives half blocks)\n");
 }
 
 }  // namespace
