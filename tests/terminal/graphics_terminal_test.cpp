@@ -1,7 +1,8 @@
 // The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
-// graphics) and xterm as a VT340 (sixel). The terminal is asked, chooses, and the screen shows
-// the intro's frames exactly, enlarged by whole factors (or, in a terminal smaller than 320 x 200
-// pixels, shrunk); Esc gives the terminal back. And xterm without UTF-8.
+// graphics), xterm as a VT340 and mlterm (sixel), Konsole (kitty's graphics, or sixel). The
+// terminal is asked, chooses, and the screen shows the intro's frames exactly, enlarged by whole
+// factors (or, in a terminal smaller than 320 x 200 pixels, shrunk); Esc gives the terminal back.
+// And xterm without UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ namespace {
 using host::terminal::PixelFit;
 using host::terminal::TerminalGeometry;
 using testing_pc::BackgroundProgram;
+using testing_pc::Environment;
 using testing_pc::eventually;
 using testing_pc::Picture;
 using testing_pc::screenshot;
@@ -40,15 +42,18 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-enum class Kind { kitty, xterm };
+enum class Kind { kitty, xterm, mlterm, konsole };
 
 // How the terminal is started.
 struct TerminalSetup {
+    explicit TerminalSetup(Kind k) : kind(k) {}
     Kind kind;
     int width = 1120, height = 720;   // kitty's window, in pixels
-    std::string geometry = "150x48";  // xterm's, in cells
+    std::string geometry = "150x48";  // xterm's and mlterm's, in cells
     bool vt340 = true;                // xterm as a VT340, with sixel graphics
     bool utf8 = true;                 // false: xterm +u8, and the intro in the C locale
+    int columns = 0, rows = 0;        // Konsole's size in cells: its window is resized to it
+    std::string mode;                 // INTRO_TERMINAL
 };
 
 // A terminal on its own X server running the intro through a shell that notes the terminal's
@@ -62,18 +67,40 @@ class RealTerminal {
         dir_ = mkdtemp(pattern);
         std::ofstream script(dir_ + "/run.sh");
         script << "cd '" << dir_ << "'\n"
-               << "python3 -c 'import fcntl, struct, termios; print(*struct.unpack(\"HHHH\", "
-                  "fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))' > size\n"
+               << "size() { python3 -c 'import fcntl, struct, termios; print(*struct.unpack("
+                  "\"HHHH\", fcntl.ioctl(0, termios.TIOCGWINSZ, bytes(8))))'; }\n";
+        if (setup.columns > 0) {
+            // The size it starts at, then the size the window is made.
+            script << "size > size0\n"
+                   << "while [ \"$(stty size)\" != '" << setup.rows << " " << setup.columns
+                   << "' ]; do sleep 0.05; done\n";
+        }
+        script << "size > size\n"
                << "stty -a > before\n"
                << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL "
-               << (setup.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C") << " '" << INTRO << "' 2> err\n"
+               << (setup.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C")
+               << (setup.mode.empty() ? "" : " INTRO_TERMINAL=" + setup.mode) << " '" << INTRO
+               << "' 2> err\n"
                << "echo $? > status.part\n"
                << "stty -a > after\n"
                << "mv status.part status\n"
                << "exec sleep 600\n";
         script.close();
         std::vector<std::string> args;
-        if (kind == Kind::kitty) {
+        Environment environment;
+        if (kind == Kind::mlterm) {
+            program_ = "/usr/bin/mlterm";
+            args = {"--border=0", "--sb=false",    "-g", setup.geometry + "+0+0", "-e",
+                    "sh",         dir_ + "/run.sh"};
+        } else if (kind == Kind::konsole) {
+            program_ = "/usr/bin/konsole";
+            args = {"--separate", "--hide-menubar", "--hide-tabbar", "-e", "sh", dir_ + "/run.sh"};
+            // Its settings of its own, on X.
+            environment = {{"QT_QPA_PLATFORM", "xcb"},
+                           {"XDG_CONFIG_HOME", dir_},
+                           {"XDG_DATA_HOME", dir_},
+                           {"XDG_CACHE_HOME", dir_}};
+        } else if (kind == Kind::kitty) {
             // Mesa's software OpenGL, as on a machine without a graphics card.
             setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
             program_ = "/usr/bin/kitty";
@@ -99,7 +126,8 @@ class RealTerminal {
             if (!setup.utf8) args.push_back("+u8");
             args.insert(args.end(), {"-e", "sh", dir_ + "/run.sh"});
         }
-        terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display());
+        terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display(), environment);
+        if (setup.columns > 0) resize(setup.columns, setup.rows);
     }
     ~RealTerminal() {
         terminal_.reset();
@@ -122,10 +150,7 @@ class RealTerminal {
 
     // Types keys into the focused terminal window, as a keyboard would (XTEST).
     void type(const std::string& key) const {
-        std::string window =
-            xdotool(display(), {"search", "--class", kind_ == Kind::kitty ? "kitty" : "xterm"});
-        window = window.substr(0, window.find('\n'));
-        xdotool(display(), {"windowfocus", "--sync", window});
+        xdotool(display(), {"windowfocus", "--sync", window()});
         xdotool(display(), {"key", key});
     }
 
@@ -136,7 +161,40 @@ class RealTerminal {
             .out;
     }
 
+    int window_width() const {
+        std::string geometry = xdotool(display(), {"getwindowgeometry", "--shell", window()});
+        size_t at = geometry.find("WIDTH=");
+        return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 6);
+    }
+
   private:
+    std::string window() const {
+        const char* names[] = {"kitty", "xterm", "mlterm", "konsole"};
+        std::string found = xdotool(display(), {"search", "--class", names[int(kind_)]});
+        return found.substr(0, found.find('\n'));
+    }
+
+    // The window made as large as `columns` x `rows` cells, from the size it started at.
+    void resize(int columns, int rows) {
+        int at_rows = 0, at_columns = 0, width = 0, height = 0, window_width = 0, window_height = 0;
+        std::string id;
+        bool started = eventually(60, [&] {
+            id = window();
+            return std::sscanf(file("size0").c_str(), "%d %d %d %d", &at_rows, &at_columns, &width,
+                               &height) == 4 &&
+                   at_columns > 0 && at_rows > 0 && !id.empty();
+        });
+        if (!started) return;
+        std::string geometry = xdotool(display(), {"getwindowgeometry", "--shell", id});
+        std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d\nHEIGHT=%d",
+                    &window_width, &window_height);
+        const int cell_width = width / at_columns, cell_height = height / at_rows;
+        xdotool(display(),
+                {"windowsize", id,
+                 std::to_string(window_width - at_columns * cell_width + columns * cell_width),
+                 std::to_string(window_height - at_rows * cell_height + rows * cell_height)});
+    }
+
     Kind kind_;
     XServer x_;
     std::string dir_;
@@ -148,10 +206,29 @@ bool is_red(const uint8_t* p) {
     return p[0] > 100 && p[1] == 0 && p[2] == 0;
 }
 
-// Whether the screenshot is black outside the picture, as far as `width` x `height`.
-bool black_around(const Picture& shot, const PixelFit& fit, int width, int height) {
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+// Where the terminal's cells begin in the screenshot, in its window `window_width` wide at the
+// screen's left: the first row that is black (as the intro clears the cells) for most of
+// `width`, and its first black pixel.
+std::pair<int, int> cells_origin(const Picture& shot, int window_width, int width) {
+    for (int y = 0; y < shot.height; ++y) {
+        int black = 0, first = -1;
+        for (int x = 0; x < std::min(window_width, shot.width); ++x) {
+            const uint8_t* p = shot.at(x, y);
+            if (p[0] || p[1] || p[2]) continue;
+            ++black;
+            if (first < 0) first = x;
+        }
+        if (black >= width * 9 / 10) return {first, y};
+    }
+    return {0, 0};
+}
+
+// Whether the screenshot is black outside the picture, over the cells: `width` x `height` from
+// `left`, `top`. A cell the picture covers in part shows the terminal's own background there.
+bool black_around(const Picture& shot, const PixelFit& fit, int left, int top, int width,
+                  int height) {
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
             bool inside = x >= fit.left && y >= fit.top && x < fit.left + fit.width &&
                           y < fit.top + fit.height;
             const uint8_t* p = shot.at(x, y);
@@ -218,8 +295,13 @@ void run_show(const TerminalSetup& setup) {
     })) << "no picture with the text on the screen";
 
     // Where the picture must be, and which of the stepped virtual PC's frames each shows.
+    const bool sixel = kind == Kind::xterm || kind == Kind::mlterm || setup.mode == "sixel";
+    const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
+    const auto [left, top] = kind == Kind::konsole
+                                 ? cells_origin(shots[0], terminal.window_width(), width)
+                                 : std::pair<int, int>{0, 0};
     PixelFit fit;
-    if (kind == Kind::kitty) {
+    if (!sixel) {
         fit = host::terminal::lay_out_kitty(*g).fit;
     } else {
         host::terminal::SixelEncoder encoder({256, 0, 0});
@@ -227,9 +309,13 @@ void run_show(const TerminalSetup& setup) {
         fit = encoder.fit();
         // xterm draws a sixel picture one pixel right of and below its cell's corner (as
         // measured here, with xterm 379).
-        ++fit.left;
-        ++fit.top;
+        if (kind == Kind::xterm) {
+            ++fit.left;
+            ++fit.top;
+        }
     }
+    fit.left += left;
+    fit.top += top;
     const bool small = g->columns * g->cell_width < 320 || g->rows * g->cell_height < 200;
     EXPECT_EQ(fit.shrunk(), small);
     if (!small) {
@@ -238,7 +324,6 @@ void run_show(const TerminalSetup& setup) {
     }
     // For each screenshot and cell row, the frames it shows, of those that can have been shown
     // by now.
-    const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
     const auto frames = uint32_t(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() * 71 +
         70);
@@ -254,7 +339,7 @@ void run_show(const TerminalSetup& setup) {
             if (fit.shrunk()) host::terminal::shrink_frame(f, fit.width, fit.height, shrunk);
             for (size_t i = 0; i < shots.size(); ++i) {
                 std::vector<bool> rows =
-                    rows_shown(shots[i], f, fit, shrunk, g->cell_height, kind == Kind::xterm);
+                    rows_shown(shots[i], f, fit, shrunk, g->cell_height, sixel);
                 for (size_t r = 0; r < strips; ++r)
                     out[(i * strips + r) * (frames + 1) + f.number] = rows[r];
             }
@@ -270,9 +355,9 @@ void run_show(const TerminalSetup& setup) {
         for (size_t r = 0; r < strips; ++r)
             for (size_t k = 0; k <= frames; ++k)
                 shown[i][r][k] = bytes[(i * strips + r) * (frames + 1) + k] != 0;
-    // A screenshot may catch xterm halfway through drawing a frame over an earlier one: the
-    // cell rows above the one being drawn show the one frame, those below it the other. kitty
-    // replaces the whole picture at once.
+    // A screenshot may catch a sixel terminal halfway through drawing a frame over an earlier
+    // one: the cell rows above the one being drawn show the one frame, those below it the
+    // other. kitty's graphics replace the whole picture at once.
     auto all_of_rows = [&](const std::vector<std::vector<bool>>& rows, size_t first, size_t end) {
         std::vector<bool> frames_shown(frames + 1, true);
         for (size_t r = first; r < end; ++r)
@@ -284,11 +369,22 @@ void run_show(const TerminalSetup& setup) {
     for (size_t i = 0; i < shots.size(); ++i) {
         const auto& rows = shown[i];
         bool found = all_of_rows(rows, 0, rows.size());
-        for (size_t torn = 0; kind == Kind::xterm && torn < rows.size() && !found; ++torn)
+        for (size_t torn = 0; sixel && torn < rows.size() && !found; ++torn)
             found = all_of_rows(rows, 0, torn) && all_of_rows(rows, torn + 1, rows.size());
-        matched += found && black_around(shots[i], fit, width, height);
+        matched += found && black_around(shots[i], fit, left, top, width, height);
     }
     EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
+    if (getenv("DEBUG_SHOT")) {
+        std::ofstream o("/tmp/w19b-shot.ppm");
+        o << "P6 " << shots[0].width << " " << shots[0].height << " 255\n";
+        o.write(reinterpret_cast<const char*>(shots[0].rgb.data()), shots[0].rgb.size());
+        for (size_t i = 0; i < shots.size(); ++i)
+            fprintf(stderr, "shot %zu black %d found %d\n", i,
+                    int(black_around(shots[i], fit, left, top, width, height)),
+                    int(all_of_rows(shown[i], 0, shown[i].size())));
+        fprintf(stderr, "geometry %d %d %d %d origin %d %d fit %d %d %d %d\n", g->columns, g->rows,
+                g->cell_width, g->cell_height, left, top, fit.left, fit.top, fit.width, fit.height);
+    }
 
     terminal.type("Escape");
     ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))
@@ -312,28 +408,54 @@ void run_show(const TerminalSetup& setup) {
 }
 
 TEST(GraphicsTerminal, KittyShowsTheFramesExactly) {
-    run_show({Kind::kitty});
+    run_show(TerminalSetup(Kind::kitty));
 }
 
 TEST(GraphicsTerminal, XtermAsVt340ShowsTheFramesInSixelExactly) {
-    run_show({Kind::xterm});
+    run_show(TerminalSetup(Kind::xterm));
 }
 
 // Smaller than 320 x 200 pixels: the frame shrunk over the cells of the 4:3 area, not a sliver
 // of one cell (kitty) nor cut off at the right and below (sixel).
 TEST(GraphicsTerminal, KittyAt300x400PixelsShowsTheShrunkFrame) {
-    run_show({Kind::kitty, 300, 400});
+    TerminalSetup setup(Kind::kitty);
+    setup.width = 300;
+    setup.height = 400;
+    run_show(setup);
 }
 
 TEST(GraphicsTerminal, XtermAsVt340At30x10ShowsTheShrunkFrameInSixel) {
-    TerminalSetup setup{Kind::xterm};
+    TerminalSetup setup(Kind::xterm);
+    setup.geometry = "30x10";
+    run_show(setup);
+}
+
+// Debian's other terminals that show pixels, small. Konsole takes kitty's graphics; told to
+// use sixel, it shows no border of its own background colour around the picture.
+TEST(GraphicsTerminal, KonsoleAt38x12ShowsTheShrunkFrame) {
+    TerminalSetup setup(Kind::konsole);
+    setup.columns = 38;
+    setup.rows = 12;
+    run_show(setup);
+}
+
+TEST(GraphicsTerminal, KonsoleTakingSixelShowsNoBorder) {
+    TerminalSetup setup(Kind::konsole);
+    setup.columns = 100;
+    setup.rows = 30;
+    setup.mode = "sixel";
+    run_show(setup);
+}
+
+TEST(GraphicsTerminal, MltermAt30x10ShowsTheShrunkFrameInSixel) {
+    TerminalSetup setup(Kind::mlterm);
     setup.geometry = "30x10";
     run_show(setup);
 }
 
 // Text that is not UTF-8: sixel where the terminal has it, as ever.
 TEST(GraphicsTerminal, XtermAsVt340WithoutUtf8StillShowsSixel) {
-    TerminalSetup setup{Kind::xterm};
+    TerminalSetup setup(Kind::xterm);
     setup.utf8 = false;
     run_show(setup);
 }
@@ -341,7 +463,7 @@ TEST(GraphicsTerminal, XtermAsVt340WithoutUtf8StillShowsSixel) {
 // Text that is not UTF-8 and no graphics (xterm +u8 in the C locale): not a byte of UTF-8 goes
 // out, the picture is ASCII in colour, and at the end the intro says why, once.
 TEST(GraphicsTerminal, XtermWithoutUtf8GetsAnAsciiPicture) {
-    TerminalSetup setup{Kind::xterm};
+    TerminalSetup setup(Kind::xterm);
     setup.geometry = "100x40";
     setup.vt340 = false;
     setup.utf8 = false;
