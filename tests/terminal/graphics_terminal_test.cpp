@@ -374,17 +374,6 @@ void run_show(const TerminalSetup& setup) {
         matched += found && black_around(shots[i], fit, left, top, width, height);
     }
     EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
-    if (getenv("DEBUG_SHOT")) {
-        std::ofstream o("/tmp/w19b-shot.ppm");
-        o << "P6 " << shots[0].width << " " << shots[0].height << " 255\n";
-        o.write(reinterpret_cast<const char*>(shots[0].rgb.data()), shots[0].rgb.size());
-        for (size_t i = 0; i < shots.size(); ++i)
-            fprintf(stderr, "shot %zu black %d found %d\n", i,
-                    int(black_around(shots[i], fit, left, top, width, height)),
-                    int(all_of_rows(shown[i], 0, shown[i].size())));
-        fprintf(stderr, "geometry %d %d %d %d origin %d %d fit %d %d %d %d\n", g->columns, g->rows,
-                g->cell_width, g->cell_height, left, top, fit.left, fit.top, fit.width, fit.height);
-    }
 
     terminal.type("Escape");
     ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))

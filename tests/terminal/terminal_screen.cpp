@@ -72,6 +72,15 @@ void TerminalScreen::set(int x, int y, ScreenPixel p) {
 bool TerminalScreen::feed(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size() && error.empty()) {
+        if (bytes[at] == ' ') {  // a blank cell in the background colour
+            for (int y = 0; y < cell_height_; ++y)
+                for (int x = 0; x < cell_width_; ++x)
+                    set(cursor_column_ * cell_width_ + x, cursor_row_ * cell_height_ + y,
+                        background_);
+            if ((cursor_column_ + 1) * cell_width_ < width_) ++cursor_column_;
+            ++at;
+            continue;
+        }
         if (bytes[at] != '\x1b' || at + 1 >= bytes.size()) {
             error = "text where a sequence was expected";
             break;
@@ -88,8 +97,17 @@ bool TerminalScreen::feed(std::string_view bytes) {
                 cursor_row_ = n[0] - 1;
                 cursor_column_ = n.size() > 1 ? n[1] - 1 : 0;
             } else if (bytes[end] == 'J') {
-                pixels_.assign(pixels_.size(), ScreenPixel{});
-            }  // colours: the screen is black anyway
+                pixels_.assign(pixels_.size(), background_);
+            } else if (bytes[end] == 'm') {
+                std::vector<int> n = numbers(params);
+                for (size_t k = 0; k < n.size(); ++k) {
+                    if (n[k] == 0) background_ = {};
+                    if (n[k] == 48 && k + 4 < n.size() && n[k + 1] == 2) {
+                        background_ = {uint8_t(n[k + 2]), uint8_t(n[k + 3]), uint8_t(n[k + 4])};
+                        k += 4;
+                    }
+                }
+            }
             at = end + 1;
         } else if (kind == 'P' || kind == '_') {
             size_t end = bytes.find("\x1b\\", at + 2);

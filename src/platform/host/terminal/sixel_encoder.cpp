@@ -217,6 +217,31 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
         if (band_top + 6 < height) out += '-';
     }
     out += "\x1b\\";
+
+    // Some terminals (Konsole) give a picture one cell more across and down than it covers, and
+    // show those cells in a background of their own: they are written black again, with blanks
+    // in the pen's background, which is black.
+    const int column = fit_.left / terminal_.cell_width + picture_width_ / terminal_.cell_width;
+    const int row = (fit_.top + top) / cell_height;
+    const bool last = first + count == strips_;
+    auto move_to = [&](int r, int c) {
+        out += "\x1b[";
+        append_number(out, r + 1);
+        out += ';';
+        append_number(out, c + 1);
+        out += 'H';
+    };
+    if (column < terminal_.columns) {
+        for (int r = row; r < row + count; ++r) {
+            move_to(r, column);
+            out += ' ';
+        }
+    }
+    if (last && row + count < terminal_.rows) {
+        const int left = fit_.left / terminal_.cell_width;
+        move_to(row + count, left);
+        out.append(static_cast<size_t>(std::min(column + 1, terminal_.columns) - left), ' ');
+    }
 }
 
 }  // namespace host::terminal
