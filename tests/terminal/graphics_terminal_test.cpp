@@ -1,9 +1,11 @@
 // The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
-// graphics), xterm as a VT340 and mlterm (sixel), Konsole (kitty's graphics, or sixel). The
+// graphics), xterm as a VT340 and mlterm (sixel), Konsole (kitty's graphics, or sixel), and
+// foot (sixel) in Weston. The
 // terminal is asked, chooses, and the screen shows the intro's frames exactly, enlarged by whole
 // factors (or, in a terminal smaller than 320 x 200 pixels, shrunk); Esc gives the terminal back.
 // And xterm without UTF-8.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "colour.h"
 #include "desktop.h"
@@ -42,14 +45,14 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-enum class Kind { kitty, xterm, mlterm, konsole };
+enum class Kind { kitty, xterm, mlterm, konsole, foot };
 
 // How the terminal is started.
 struct TerminalSetup {
     explicit TerminalSetup(Kind k) : kind(k) {}
     Kind kind;
     int width = 1120, height = 720;   // kitty's window, in pixels
-    std::string geometry = "150x48";  // xterm's and mlterm's, in cells
+    std::string geometry = "150x48";  // xterm's, mlterm's and foot's, in cells
     bool vt340 = true;                // xterm as a VT340, with sixel graphics
     bool utf8 = true;                 // false: xterm +u8, and the intro in the C locale
     int columns = 0, rows = 0;        // Konsole's size in cells: its window is resized to it
@@ -62,6 +65,8 @@ struct TerminalSetup {
 class RealTerminal {
   public:
     explicit RealTerminal(const TerminalSetup& setup) : kind_(setup.kind), x_(1200, 800) {
+        if (kind_ == Kind::foot)
+            weston_ = std::make_unique<testing_pc::Weston>(x_.display(), 1200, 800);
         const Kind kind = setup.kind;
         char pattern[] = "/tmp/intro-graphics-test-XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -77,7 +82,8 @@ class RealTerminal {
         }
         script << "size > size\n"
                << "stty -a > before\n"
-               << "env -u DISPLAY -u WAYLAND_DISPLAY -u INTRO_TERMINAL "
+               << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env -u DISPLAY -u WAYLAND_DISPLAY "
+                  "-u INTRO_TERMINAL "
                << (setup.utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C")
                << (setup.mode.empty() ? "" : " INTRO_TERMINAL=" + setup.mode) << " '" << INTRO
                << "' 2> err\n"
@@ -88,7 +94,14 @@ class RealTerminal {
         script.close();
         std::vector<std::string> args;
         Environment environment;
-        if (kind == Kind::mlterm) {
+        std::string display = x_.display();
+        if (kind == Kind::foot) {
+            program_ = "/usr/bin/foot";
+            args = {"-W", setup.geometry, "sh", dir_ + "/run.sh"};
+            display.clear();
+            environment = weston_->client_environment();
+            environment.push_back({"XDG_CONFIG_HOME", dir_});
+        } else if (kind == Kind::mlterm) {
             program_ = "/usr/bin/mlterm";
             args = {"--border=0", "--sb=false",    "-g", setup.geometry + "+0+0", "-e",
                     "sh",         dir_ + "/run.sh"};
@@ -126,7 +139,7 @@ class RealTerminal {
             if (!setup.utf8) args.push_back("+u8");
             args.insert(args.end(), {"-e", "sh", dir_ + "/run.sh"});
         }
-        terminal_ = std::make_unique<BackgroundProgram>(program_, args, x_.display(), environment);
+        terminal_ = std::make_unique<BackgroundProgram>(program_, args, display, environment);
         if (setup.columns > 0) resize(setup.columns, setup.rows);
     }
     ~RealTerminal() {
@@ -146,6 +159,13 @@ class RealTerminal {
             return std::nullopt;
         }
         return TerminalGeometry{columns, rows, width / columns, height / rows};
+    }
+
+    // Ends the show: Esc typed, or in Weston (whose keys come and go under load) SIGTERM.
+    void end_show() const {
+        if (kind_ != Kind::foot) return type("Escape");
+        std::string pid = file("pid");
+        if (!pid.empty()) kill(std::stoi(pid), SIGTERM);
     }
 
     // Types keys into the focused terminal window, as a keyboard would (XTEST).
@@ -197,6 +217,7 @@ class RealTerminal {
 
     Kind kind_;
     XServer x_;
+    std::unique_ptr<testing_pc::Weston> weston_;
     std::string dir_;
     std::string program_;
     std::unique_ptr<BackgroundProgram> terminal_;
@@ -207,20 +228,37 @@ bool is_red(const uint8_t* p) {
 }
 
 // Where the terminal's cells begin in the screenshot, in its window `window_width` wide at the
-// screen's left: the first row that is black (as the intro clears the cells) for most of
-// `width`, and its first black pixel.
-std::pair<int, int> cells_origin(const Picture& shot, int window_width, int width) {
-    for (int y = 0; y < shot.height; ++y) {
-        int black = 0, first = -1;
-        for (int x = 0; x < std::min(window_width, shot.width); ++x) {
-            const uint8_t* p = shot.at(x, y);
-            if (p[0] || p[1] || p[2]) continue;
-            ++black;
-            if (first < 0) first = x;
+// screen's left: the top left corner of the first area `width` x `height` that is black (as
+// the intro clears the cells) for the most part.
+std::pair<int, int> cells_origin(const Picture& shot, int window_width, int width, int height) {
+    const int end = std::min(window_width, shot.width);
+    auto black = [&](int x, int y) {  // or near it (see shift_colours)
+        const uint8_t* p = shot.at(x, y);
+        return p[0] <= 4 && p[1] <= 4 && p[2] <= 4;
+    };
+    auto mostly_black = [&](int left, int top, int w, int h) {
+        int count = 0;
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x)
+                count += black(x, y);
+        return count >= w * h * 9 / 10;
+    };
+    for (int y = 0; y + height <= shot.height; ++y) {
+        for (int x = 0; x + width <= end; ++x) {
+            if (!black(x, y)) continue;
+            if (mostly_black(x, y, width, 1) && mostly_black(x, y, width, height)) return {x, y};
+            break;  // the row's first black pixel begins no area: nor does the rest of the row
         }
-        if (black >= width * 9 / 10) return {first, y};
     }
     return {0, 0};
+}
+
+// Weston, here, shows every colour a few steps off (black as 3, 0, 0): the shift measured on
+// black at (x, y), taken off every pixel.
+void shift_colours(Picture& shot, int x, int y) {
+    const uint8_t shift[3] = {shot.at(x, y)[0], shot.at(x, y)[1], shot.at(x, y)[2]};
+    for (size_t i = 0; i < shot.rgb.size(); ++i)
+        shot.rgb[i] = uint8_t(std::max(0, shot.rgb[i] - shift[i % 3]));
 }
 
 // Whether the screenshot is black outside the picture, over the cells: `width` x `height` from
@@ -295,11 +333,18 @@ void run_show(const TerminalSetup& setup) {
     })) << "no picture with the text on the screen";
 
     // Where the picture must be, and which of the stepped virtual PC's frames each shows.
-    const bool sixel = kind == Kind::xterm || kind == Kind::mlterm || setup.mode == "sixel";
+    const bool sixel =
+        kind == Kind::xterm || kind == Kind::mlterm || kind == Kind::foot || setup.mode == "sixel";
     const int width = g->columns * g->cell_width, height = g->rows * g->cell_height;
-    const auto [left, top] = kind == Kind::konsole
-                                 ? cells_origin(shots[0], terminal.window_width(), width)
-                                 : std::pair<int, int>{0, 0};
+    // Konsole's cells lie below its tool bar, foot's wherever Weston put its window.
+    auto [left, top] = std::pair<int, int>{0, 0};
+    if (kind == Kind::konsole)
+        std::tie(left, top) = cells_origin(shots[0], terminal.window_width(), width, height);
+    if (kind == Kind::foot) {
+        std::tie(left, top) = cells_origin(shots[0], shots[0].width, width, height);
+        for (Picture& shot : shots)
+            shift_colours(shot, left, top);
+    }
     PixelFit fit;
     if (!sixel) {
         fit = host::terminal::lay_out_kitty(*g).fit;
@@ -375,7 +420,7 @@ void run_show(const TerminalSetup& setup) {
     }
     EXPECT_GE(matched, 3) << "of " << shots.size() << " screenshots";
 
-    terminal.type("Escape");
+    terminal.end_show();
     ASSERT_TRUE(eventually(20, [&] { return !terminal.file("status").empty(); }))
         << "the show did not end";
     EXPECT_EQ(terminal.file("status"), "0\n");
@@ -433,6 +478,12 @@ TEST(GraphicsTerminal, KonsoleTakingSixelShowsNoBorder) {
     setup.columns = 100;
     setup.rows = 30;
     setup.mode = "sixel";
+    run_show(setup);
+}
+
+TEST(GraphicsTerminal, FootAt40x12ShowsTheShrunkFrameInSixel) {
+    TerminalSetup setup(Kind::foot);
+    setup.geometry = "40x12";
     run_show(setup);
 }
 
