@@ -24,7 +24,7 @@ using host::terminal::scale_frame;
 // Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
 // colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
 // the right in the background colour), and the glyphs space, upper half, lower half and full
-// block, and the ASCII letter '#', which it takes as a cell of the pen's colour.
+// block, and the ASCII character '#', which it takes as a cell of the pen's colour.
 struct ModelTerminal {
     int columns, rows;
     struct Cell {

@@ -45,6 +45,10 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+bool is_red(const uint8_t* p) {
+    return p[0] > 100 && p[1] == 0 && p[2] == 0;
+}
+
 enum class Kind { kitty, xterm, mlterm, konsole, foot };
 
 // How the terminal is started.
@@ -65,8 +69,14 @@ struct TerminalSetup {
 class RealTerminal {
   public:
     explicit RealTerminal(const TerminalSetup& setup) : kind_(setup.kind), x_(1200, 800) {
-        if (kind_ == Kind::foot)
+        if (kind_ == Kind::foot) {
             weston_ = std::make_unique<testing_pc::Weston>(x_.display(), 1200, 800);
+            // Until its desktop is drawn, Weston's screen is red.
+            eventually(30, [&] {
+                std::optional<Picture> shot = screenshot(x_.display());
+                return shot && !is_red(shot->at(0, shot->height - 1));
+            });
+        }
         const Kind kind = setup.kind;
         char pattern[] = "/tmp/intro-graphics-test-XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -223,10 +233,6 @@ class RealTerminal {
     std::unique_ptr<BackgroundProgram> terminal_;
 };
 
-bool is_red(const uint8_t* p) {
-    return p[0] > 100 && p[1] == 0 && p[2] == 0;
-}
-
 // Where the terminal's cells begin in the screenshot, in its window `window_width` wide at the
 // screen's left: the top left corner of the first area `width` x `height` that is black (as
 // the intro clears the cells) for the most part.
@@ -253,12 +259,13 @@ std::pair<int, int> cells_origin(const Picture& shot, int window_width, int widt
     return {0, 0};
 }
 
-// Weston, here, shows every colour a few steps off (black as 3, 0, 0): the shift measured on
-// black at (x, y), taken off every pixel.
+// foot in Weston, here, shows every colour a few steps off (black as 3, 0, 0; full brightness
+// stays full): the shift measured on black at (x, y), taken off every pixel.
 void shift_colours(Picture& shot, int x, int y) {
     const uint8_t shift[3] = {shot.at(x, y)[0], shot.at(x, y)[1], shot.at(x, y)[2]};
-    for (size_t i = 0; i < shot.rgb.size(); ++i)
-        shot.rgb[i] = uint8_t(std::max(0, shot.rgb[i] - shift[i % 3]));
+    for (size_t i = 0; i < shot.rgb.size(); ++i) {
+        if (shot.rgb[i] < 255) shot.rgb[i] = uint8_t(std::max(0, shot.rgb[i] - shift[i % 3]));
+    }
 }
 
 // Whether the screenshot is black outside the picture, over the cells: `width` x `height` from
@@ -324,7 +331,9 @@ void run_show(const TerminalSetup& setup) {
         for (int y = 0; y < shot->height; y += 2)
             for (int x = 0; x < shot->width; x += 2)
                 red += is_red(shot->at(x, y));
-        if (red > (g->cell_width * g->columns >= 640 ? 200 : 20)) {
+        // The text, not a screen all red (Weston's before its desktop is drawn).
+        if (red > (g->cell_width * g->columns >= 640 ? 200 : 20) &&
+            red < shot->width * shot->height / 40) {
             shots.push_back(std::move(*shot));
             // Spread over a few seconds, past the first pictures the terminal draws.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -15,7 +15,7 @@ constexpr std::string_view blank = " ";
 constexpr std::string_view upper_half = "\xE2\x96\x80";  // U+2580
 constexpr std::string_view lower_half = "\xE2\x96\x84";  // U+2584
 constexpr std::string_view full_block = "\xE2\x96\x88";  // U+2588
-// In ASCII, the one letter for a lit cell: dense enough to show the text's strokes.
+// In ASCII, the one character for a lit cell: dense enough to show the text's strokes.
 constexpr std::string_view ascii_lit = "#";
 
 // Skipping this many cells costs no more bytes than writing them again with the pen as it is.

@@ -9,7 +9,7 @@
 // Colours go out as 24-bit colour codes, or as entries of the 256-colour palette for terminals
 // without 24-bit colour (the pictures then hold only that palette's colours).
 //
-// In ASCII, a cell is a space or a letter: the two pixels of each cell must then be alike.
+// In ASCII, a cell is a space or a '#': the two pixels of each cell must then be alike.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@ enum class ColourCodes : uint8_t { rgb, palette_256 };
 
 // What a cell is drawn with: half blocks (UTF-8), two pixels to a cell; or, for terminals
 // whose text is not UTF-8, plain ASCII, one pixel to a cell: a space where it is black, a
-// letter in its colour where it is not.
+// '#' in its colour where it is not.
 enum class Glyphs : uint8_t { blocks, ascii };
 
 // Where the picture goes, in character cells, and how many pixels it has.

@@ -1,5 +1,5 @@
 // The ways a frame can be shown in a terminal, behind one interface: half blocks or ASCII
-// letters in 24-bit or 256 colours, kitty graphics, sixel graphics. Each turns a frame into the
+// characters in 24-bit or 256 colours, kitty graphics, sixel graphics. Each turns a frame into the
 // bytes that bring the terminal from the last frame it encoded to this one.
 #pragma once
 

@@ -21,7 +21,7 @@ inline bool needs_asking(ModeSetting setting) {
 
 // Graphics where the terminal said it shows them and its cell size in pixels is known; half
 // blocks otherwise, in 24-bit colour only where the terminal says it has it. Half blocks are
-// UTF-8: where the text is not (`utf8` false), letters take their place.
+// UTF-8: where the text is not (`utf8` false), an ASCII picture takes their place.
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
                         bool knows_cell_size, bool has_24_bit_colour, bool utf8);
 
