@@ -71,10 +71,13 @@ class RealTerminal {
     explicit RealTerminal(const TerminalSetup& setup) : kind_(setup.kind), x_(1200, 800) {
         if (kind_ == Kind::foot) {
             weston_ = std::make_unique<testing_pc::Weston>(x_.display(), 1200, 800);
-            // Until its desktop is drawn, Weston's screen is red.
+            // Until its desktop is drawn, Weston's screen is red, then black: foot's cells
+            // are found on the desktop.
             eventually(30, [&] {
                 std::optional<Picture> shot = screenshot(x_.display());
-                return shot && !is_red(shot->at(0, shot->height - 1));
+                if (!shot) return false;
+                const uint8_t* corner = shot->at(0, shot->height - 1);
+                return !is_red(corner) && (corner[0] || corner[1] || corner[2]);
             });
         }
         const Kind kind = setup.kind;
