@@ -194,6 +194,7 @@ class RealTerminal {
             .out;
     }
 
+    // The width of its window, which is at the screen's top left corner.
     int window_width() const {
         std::string geometry = xdotool(display(), {"getwindowgeometry", "--shell", window()});
         size_t at = geometry.find("WIDTH=");
@@ -201,8 +202,9 @@ class RealTerminal {
     }
 
   private:
+    // Its X window (foot's is Weston's, and not looked for).
     std::string window() const {
-        const char* names[] = {"kitty", "xterm", "mlterm", "konsole"};
+        const char* names[] = {"kitty", "xterm", "mlterm", "konsole", "Weston"};
         std::string found = xdotool(display(), {"search", "--class", names[int(kind_)]});
         return found.substr(0, found.find('\n'));
     }
