@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package, chroot
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package,
+# chroot, picture
 set -euo pipefail
 
 packages_for() {
@@ -15,7 +16,9 @@ packages_for() {
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
         chroot) echo "debootstrap" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot)" >&2; exit 2 ;;
+        # The README's animated picture (scripts/make-readme-picture.sh).
+        picture) echo "ffmpeg" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot, picture)" >&2; exit 2 ;;
     esac
 }
 
