@@ -32,7 +32,7 @@ TEST(ReadmePicture, HoldsEveryFrameOfTheShowsStartEscAndFadeExactly) {
         const auto* rgb = reinterpret_cast<const uint8_t*>(decoded.out.data() + k * picture_frame);
         size_t wrong = 0;
         for (size_t i = 0; i < 64000; ++i) {
-            for (int c = 0; c < 3; ++c)
+            for (size_t c = 0; c < 3; ++c)
                 wrong += rgb[3 * i + c] != host::expand_component(dac[3 * screen[i] + c]);
         }
         ASSERT_EQ(wrong, 0u) << "frame " << k + 1 << " differs from the show's" << remake;
