@@ -95,13 +95,14 @@ TEST(IntroScreenSaver, RootDrawsIntoTheSaversWindowOrTheRootWindowAndSigtermEnds
     }
 }
 
-TEST(IntroScreenSaver, AWindowThatIsNotThereIsSaidInOneLine) {
+TEST(IntroScreenSaver, AWindowOrDisplayThatIsNotThereIsSaidInOneLine) {
     XServer x(320, 200);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     struct Case {
         std::vector<std::string> args;
         Environment env;
         std::string err;
+        bool display = true;
     };
     const Case cases[] = {
         {{"-window-id", "0x3fffffff"},
@@ -110,10 +111,11 @@ TEST(IntroScreenSaver, AWindowThatIsNotThereIsSaidInOneLine) {
         {{"-root"},
          {{"XSCREENSAVER_WINDOW", "screen"}},
          "intro: XSCREENSAVER_WINDOW is 'screen', not a window id\n"},
+        {{"-root"}, {}, "intro: no X display to draw on: DISPLAY is not set\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        BackgroundProgram intro(INTRO, c.args, x.display(), c.env);
+        BackgroundProgram intro(INTRO, c.args, c.display ? x.display() : "", c.env);
         ASSERT_TRUE(intro.wait(20));
         EXPECT_EQ(intro.exit_code(), 1);
         EXPECT_EQ(intro.out(), "");

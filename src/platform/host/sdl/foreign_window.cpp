@@ -52,7 +52,8 @@ std::string hex(uint32_t id) {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);
-        error = std::string("cannot open the X display '") + (name ? name : "") + "'";
+        error = name && name[0] ? std::string("cannot open the X display '") + name + "'"
+                                : "no X display to draw on: DISPLAY is not set";
         return 0;
     }
     ::Window window = id ? id : DefaultRootWindow(display);
