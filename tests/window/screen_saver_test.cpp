@@ -184,6 +184,8 @@ TEST(IntroScreenSaver, XScreenSaverShowsItWhenActivatedAndDeactivatingEndsIt) {
     EXPECT_GT(frame_shown_within(x.display(), dump, picture_area(800, 600), 10), 0u)
         << "the screen shows none of the stepped virtual PC's frames";
     ASSERT_TRUE(runs_program_from(home.path()));
+    // The pointer is the screen saver's, which hides it; the intro leaves it so.
+    EXPECT_EQ(run_program(X11_PROBE, {"cursor", "-"}).out, "hidden\n");
 
     EXPECT_EQ(command("-deactivate").exit_code, 0);
     auto deactivated = std::chrono::steady_clock::now();
