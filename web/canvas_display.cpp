@@ -8,9 +8,10 @@ namespace web {
 
 namespace {
 
-EM_JS(void, show_picture, (), { intro.showPicture(); });
-EM_JS(void, hand_frame, (const uint32_t* rgba, uint32_t number), { intro.present(rgba, number); });
-EM_JS(void, show_text_screen, (), { intro.showTextScreen(); });
+EM_JS(void, show_picture, (), { machine.showPicture(); });
+EM_JS(void, hand_frame, (const uint32_t* rgba, uint32_t number),
+      { machine.present(rgba, number); });
+EM_JS(void, show_text_screen, (), { machine.showTextScreen(); });
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The picture on the page: each frame turned into RGBA and handed to the page, which draws the
-// latest one into its canvas at the browser's next animation frame.
+// latest one into its canvas when the intro next waits for an animation frame.
 #pragma once
 
 #include <cstdint>
