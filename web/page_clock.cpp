@@ -12,7 +12,7 @@ namespace {
 constexpr double dots_per_ms = static_cast<double>(host::dots_per_second) / 1000.0;
 constexpr double vga_frame_rate =
     static_cast<double>(host::dots_per_second) / static_cast<double>(host::dots_per_frame);
-// How late the page may come to a moment and still catch up with it.
+// How late the page may come to a moment and still catch up with it, besides a refresh.
 constexpr uint64_t longest_catch_up = 2 * host::dots_per_frame;
 // How far from the VGA's rate the display's may lie for the show to follow it by default.
 constexpr double display_pace_tolerance = 0.2;
@@ -45,7 +45,9 @@ void PageClock::idle_until(uint64_t dot) {
             origin_ms_ = time_ms - static_cast<double>(dot) / dots_per_ms;
         }
         horizon_ = static_cast<uint64_t>(std::max(0.0, (time_ms - origin_ms_) * dots_per_ms));
-        if (horizon_ > dot + longest_catch_up) {
+        uint64_t refresh =
+            refresh_rate_ > 0 ? static_cast<uint64_t>(dots_per_ms * 1000.0 / refresh_rate_) : 0;
+        if (horizon_ > dot + longest_catch_up + refresh) {
             origin_ms_ += static_cast<double>(horizon_ - dot) / dots_per_ms;
             horizon_ = dot;
         }
