@@ -15,8 +15,8 @@ var machine = (function () {
   var hidden = false, hiddenSince = 0, hiddenMs = 0;
   var waiting = null;  // the wait for a frame: refreshes still to come, and whom to tell
   // What the frames showed, for the tests and figures: the time of each frame the intro woke
-  // for and the number of the frame then shown, the latest `logLength` of them.
-  var logLength = 1200, log = new Float64Array(2 * logLength), logged = 0;
+  // for, the number of the frame then shown and what port 60h held, the latest `logLength`.
+  var logLength = 1200, log = new Float64Array(3 * logLength), logged = 0;
   function animationFrame(time) {
     if (!waiting || hidden) return;
     if (--waiting.refreshes > 0) {
@@ -25,9 +25,10 @@ var machine = (function () {
     }
     var resolve = waiting.resolve;
     waiting = null;
-    var slot = 2 * (logged++ % logLength);
+    var slot = 3 * (logged++ % logLength);
     log[slot] = time;
     log[slot + 1] = shownFrame;
+    log[slot + 2] = Module['_intro_keyboard_latch']();
     resolve(time - hiddenMs);
   }
   exposed.nextFrame = function (refreshes) {
@@ -115,8 +116,8 @@ var machine = (function () {
     var first = Math.max(0, logged - logLength), frames = [];
     if (what === 'log') {
       for (var i = first; i < logged; ++i) {
-        var slot = 2 * (i % logLength);
-        frames.push([log[slot], log[slot + 1]]);
+        var slot = 3 * (i % logLength);
+        frames.push([log[slot], log[slot + 1], log[slot + 2]]);
       }
     }
     return {

@@ -8,8 +8,8 @@
 // has ended and `returnCode` with what; `ask('state')` resolves to the number of the frame in
 // the canvas (`shownFrame`), of the latest vertical retrace (`retrace`, the canvas may lag
 // behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
-// (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame] of each
-// animation frame the intro woke for; `ask('picture')` to the frame in the canvas, `number`
+// (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
+// each animation frame the intro woke for; `ask('picture')` to the frame in the canvas, `number`
 // and `rgba`.
 var intro = (function () {
   var screenArea = document.getElementById('screen');

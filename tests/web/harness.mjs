@@ -49,24 +49,46 @@ export function launchBrowser() {
   });
 }
 
-// The frame the canvas shows, with its number, read at once so that the two belong together.
-export function readShownFrame(page) {
-  return page.evaluate(() => {
-    // Read through a copy, so that the page's own canvas stays as the page made it.
-    const canvas = document.getElementById('picture');
-    const copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext('2d', {willReadFrequently: true});
-    context.drawImage(canvas, 0, 0);
-    const data = context.getImageData(0, 0, copy.width, copy.height).data;
-    return {number: intro.shownFrame, rgba: Array.from(data)};
+// The frame the canvas shows, with its number, read at once so that the two belong together:
+// the page reads its canvas through a copy, where the intro draws it (in a worker or not).
+// The bytes cross from the page as base64, which is quicker than an array of numbers.
+export async function readShownFrame(page) {
+  const {number, base64} = await page.evaluate(async () => {
+    const {number, rgba} = await intro.ask('picture');
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 8192) {
+      binary += String.fromCharCode.apply(null, rgba.slice(i, i + 8192));
+    }
+    return {number, base64: btoa(binary)};
   });
+  return {number, rgba: [...Buffer.from(base64, 'base64')]};
 }
 
-// Waits until the canvas shows frame `number` or a later one.
+// How the show goes, as the page tells it (web/page.js): `shownFrame`, `retrace`, `latch`, the
+// refresh and the pace; with `log` true, the animation frames the intro woke for.
+export function showState(page, log = false) {
+  return page.evaluate((what) => intro.ask(what), log ? 'log' : 'state');
+}
+
+// Waits until the canvas shows frame `number` or a later one, looking at each animation frame.
 export function waitForFrame(page, number, timeout = 10000) {
-  return page.waitForFunction((n) => intro.shownFrame >= n, number, {timeout});
+  return waitForLog(page, 'shownFrame', number, timeout);
+}
+
+// Waits until the page's `what` (a field of its state; 'frames' for the time of the latest
+// animation frame in its log) reaches `value`, looking at each animation frame.
+export function waitForLog(page, what, value, timeout = 10000) {
+  return page.evaluate(async ([what, value, timeout]) => {
+    const until = performance.now() + timeout;
+    for (;;) {
+      const state = await intro.ask(what === 'frames' ? 'log' : 'state');
+      const reached = what === 'frames' ? state.frames.length > 0 && state.frames.at(-1)[0]
+                                        : state[what];
+      if (reached >= value) return state;
+      if (performance.now() > until) throw new Error(`${what} did not reach ${value} in ${timeout} ms`);
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+  }, [what, value, timeout]);
 }
 
 // Frame `number` of the intro on the stepped virtual PC with no key pressed, as RGBA bytes:
