@@ -51,11 +51,15 @@ var machine = (function () {
 
   // The latest frame is drawn when the intro next waits for an animation frame, so frames in
   // between are never drawn.
-  var pendingFrame = 0, pendingPixels = 0;
+  // The pixels stay where the intro first put them (its memory never grows), so one ImageData
+  // over them serves every frame.
+  var pendingFrame = 0, pendingPixels = 0, image = null;
   function draw() {
     if (!pendingFrame) return;
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pendingPixels, 320 * 200 * 4);
-    context.putImageData(new ImageData(bytes, 320, 200), 0, 0);
+    if (!image || image.data.byteOffset !== pendingPixels) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pendingPixels, 320 * 200 * 4), 320, 200);
+    }
+    context.putImageData(image, 0, 0);
     if (!shownFrame) page.firstFrame(performance.timeOrigin + performance.now());
     shownFrame = pendingFrame;
     pendingFrame = 0;
