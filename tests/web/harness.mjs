@@ -5,7 +5,7 @@ import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 
-import {chromium} from 'playwright-core';
+import {chromium, firefox} from 'playwright-core';
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -32,8 +32,15 @@ export async function serve(dir) {
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
-// The system's browser, headless, with nothing that talks to the network by itself.
+// The system's browser, headless, with nothing that talks to the network by itself: Chromium,
+// or with INTRO_WEB_BROWSER=firefox Debian's Firefox ESR, driven through WebDriver BiDi.
+export const browserName = process.env.INTRO_WEB_BROWSER === 'firefox' ? 'firefox' : 'chromium';
 export function launchBrowser() {
+  if (browserName === 'firefox') {
+    const executablePath = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
+                                        {encoding: 'utf8'}).trim();
+    return firefox.launch({executablePath, channel: 'moz-firefox', headless: true});
+  }
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
   return chromium.launch({
     executablePath,

@@ -10,8 +10,8 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launchBrowser, readShownFrame, serve, showState, steppedFrame, waitForFrame, waitForLog} from
-    './harness.mjs';
+import {browserName, launchBrowser, readShownFrame, serve, showState, steppedFrame, waitForFrame,
+        waitForLog} from './harness.mjs';
 
 const [pageDir, introCapture] = process.argv.slice(2).map((p) => path.resolve(p));
 let server, url, browser;
@@ -24,6 +24,10 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
+
+// What Playwright cannot do in Firefox (through WebDriver BiDi): touch, full screen headless,
+// the DevTools protocol. Those tests are left out there.
+const chromiumOnly = browserName === 'chromium' ? {} : {skip: `Playwright cannot do it in ${browserName}`};
 
 // A phone held upright, as Playwright emulates one.
 const phone = {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true};
@@ -194,7 +198,7 @@ for (const thread of ['worker', 'main']) {
     await closeWithoutErrors(intro);
   });
 
-  test(`${thread}: on a touch screen a tap on the picture ends the show as Esc does; a double tap too`, async () => {
+  test(`${thread}: on a touch screen a tap on the picture ends the show as Esc does; a double tap too`, chromiumOnly, async () => {
     for (const taps of [1, 2]) {
       const intro = await openIntro(phone);
       const {page} = intro;
@@ -233,7 +237,7 @@ for (const thread of ['worker', 'main']) {
     }
   });
 
-  test(`${thread}: F and a double click toggle full screen; leaving it otherwise counts as Esc`, async () => {
+  test(`${thread}: F and a double click toggle full screen; leaving it otherwise counts as Esc`, chromiumOnly, async () => {
     const intro = await openIntro();
     const {page} = intro;
     await waitForFrame(page, 5);
@@ -255,7 +259,7 @@ for (const thread of ['worker', 'main']) {
     await closeWithoutErrors(intro);
   });
 
-  test(`${thread}: on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc`, async () => {
+  test(`${thread}: on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc`, chromiumOnly, async () => {
     const intro = await openIntro(phone);
     const {page} = intro;
     await waitForFrame(page, 5);
@@ -294,8 +298,10 @@ for (const thread of ['worker', 'main']) {
       await waitForFrame(intro.page, 70);
       await assertSteppedFrame(await readShownFrame(intro.page));
       // The worker comes from the page's own script, as a blob.
-      assert.deepEqual(intro.requests.filter((r) => !r.startsWith('blob:')), [pathToFileURL(file).href],
-                       'the page asked for nothing else');
+      if (browserName === 'chromium') {  // Firefox tells of no requests for files
+        assert.deepEqual(intro.requests.filter((r) => !r.startsWith('blob:')),
+                         [pathToFileURL(file).href], 'the page asked for nothing else');
+      }
       await closeWithoutErrors(intro);
     } finally {
       await rm(dir, {recursive: true, force: true});
