@@ -134,14 +134,14 @@ var intro = (function () {
                                          typeof OffscreenCanvas === 'function'});
   }
 
-  // What the machine is started with: its canvas, the WebAssembly's bytes, the pace.
+  // What the machine is started with: its canvas, the WebAssembly compiled, the pace.
   function moduleFor(start) {
     return {
       canvas: start.canvas,
       pace: start.pace,
       instantiateWasm: function (imports, receiveInstance) {
-        WebAssembly.instantiate(start.wasm, imports).then(function (result) {
-          receiveInstance(result.instance, result.module);
+        WebAssembly.instantiate(start.wasm, imports).then(function (instance) {
+          receiveInstance(instance, start.wasm);
         });
         return {};
       },
@@ -160,7 +160,7 @@ var intro = (function () {
       var offscreen = canvas.transferControlToOffscreen();
       page.thread = 'worker';
       machine = machineInWorker(worker);
-      worker.postMessage({start: {canvas: offscreen, wasm: wasm, pace: pace}}, [offscreen, wasm]);
+      worker.postMessage({start: {canvas: offscreen, wasm: wasm, pace: pace}}, [offscreen]);
     } else {
       startOnMainThread(wasm);
     }
@@ -179,13 +179,14 @@ var intro = (function () {
   };
 
   // A worker from the page's own script (a blob, so that it runs from the file system too),
-  // where the canvas can be handed over; the worker's answer tells whether it can draw.
-  var wasmBytes = typeof introWasm === 'function'
+  // where the canvas can be handed over; the worker's answer tells whether it can draw. The
+  // WebAssembly is compiled here meanwhile, and goes to the worker compiled.
+  var wasmModule = (typeof introWasm === 'function'
       ? introWasm()
       : fetch('intro.wasm').then(function (response) {
           if (!response.ok) throw new Error('intro.wasm: ' + response.status);
           return response.arrayBuffer();
-        });
+        })).then(function (bytes) { return WebAssembly.compile(bytes); });
   var workerAnswer = new Promise(function (resolve) {
     if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen) return resolve(null);
     try {
@@ -207,7 +208,9 @@ var intro = (function () {
       resolve(null);
     }
   });
-  Promise.all([wasmBytes, workerAnswer]).then(function (both) { start(both[0], both[1]); });
+  Promise.all([wasmModule, workerAnswer])
+      .then(function (both) { start(both[0], both[1]); })
+      .catch(function (error) { console.error('intro: cannot start: ' + error.message); });
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);
