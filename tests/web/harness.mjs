@@ -4,6 +4,7 @@ import {mkdtemp, readFile, rm} from 'node:fs/promises';
 import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
+import {inflateSync} from 'node:zlib';
 
 import {chromium, firefox} from 'playwright-core';
 
@@ -118,4 +119,40 @@ export async function steppedFrame(introCapture, number) {
   } finally {
     await rm(dir, {recursive: true, force: true});
   }
+}
+
+// The pixels of a screenshot, as Chromium writes it (an 8-bit RGB or RGBA PNG, not interlaced):
+// {width, height, channels, data}, the rows one after the other.
+export function readPng(png) {
+  let width = 0, height = 0, channels = 0;
+  const compressed = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+      channels = {2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('not an 8-bit RGB(A) PNG');
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    at += 12 + length;
+  }
+  const filtered = inflateSync(Buffer.concat(compressed));
+  const stride = width * channels, data = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = filtered[y * (stride + 1)], line = filtered.subarray(y * (stride + 1) + 1);
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? data[y * stride + x - channels] : 0;
+      const up = y > 0 ? data[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? data[(y - 1) * stride + x - channels] : 0;
+      const paeth = () => {
+        const p = left + up - upLeft, [a, b, c] = [left, up, upLeft].map((v) => Math.abs(p - v));
+        return a <= b && a <= c ? left : b <= c ? up : upLeft;
+      };
+      const predicted = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
+      data[y * stride + x] = (line[x] + predicted) & 0xFF;
+    }
+  }
+  return {width, height, channels, data};
 }

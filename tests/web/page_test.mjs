@@ -10,8 +10,8 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {browserName, launchBrowser, readShownFrame, serve, showState, steppedFrame, waitForFrame,
-        waitForLog} from './harness.mjs';
+import {browserName, launchBrowser, readPng, readShownFrame, serve, showState, steppedFrame,
+        waitForFrame, waitForLog} from './harness.mjs';
 
 const [pageDir, introCapture] = process.argv.slice(2).map((p) => path.resolve(p));
 let server, url, browser;
@@ -387,6 +387,30 @@ for (const thread of ['worker', 'main']) {
     const fade = frames.slice(escAt);
     assert.equal(retrace - fade[0][1], 64, 'frames from Esc to the text screen');
     assert.deepEqual(histogram(fade), {1: 63}, 'the fade\'s frames drawn, the last one never');
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: the screen shows the frame in the canvas, each pixel 5 by 6 at 1600x1200`, async () => {
+    const intro = await openIntro({viewport: {width: 1600, height: 1200}});
+    const {page} = intro;
+    await waitForFrame(page, 30);
+    // A hidden tab draws nothing more, so the screen holds still for the screenshot.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const frame = await readShownFrame(page);
+    const png = readPng(await page.locator('#picture').screenshot());
+    assert.deepEqual([png.width, png.height], [1600, 1200]);
+    let differing = 0;
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const i = 4 * (y * 320 + x), j = png.channels * ((6 * y + 3) * 1600 + 5 * x + 2);
+        if ([0, 1, 2].some((c) => png.data[j + c] !== frame.rgba[i + c])) ++differing;
+      }
+    }
+    assert.equal(differing, 0, `frame ${frame.number}: ${differing} pixels differ on the screen`);
+    await assertSteppedFrame(frame);
     await closeWithoutErrors(intro);
   });
 
