@@ -1,6 +1,7 @@
 // The page's pace side by side with a plain worker page (plain_worker.html), in one browser run:
-// for each pace, with the intro in a worker and on the main thread, the frames drawn a second,
-// how many frames each animation frame the intro woke for advanced the picture by, and the CPU
+// for each pace, with the intro in a worker and on the main thread, the intro's frames a second,
+// the pictures drawn a second (one at each animation frame the intro woke for), how many frames
+// each of those advanced the picture by, and the CPU
 // of all the browser's processes, in % of one core and against the plain page's. Each page is
 // measured `rounds` times, in turn with the others, for `seconds` each; the median is printed.
 // Prints figures and asserts nothing.
@@ -55,7 +56,7 @@ const pages = [
   ['intro, main thread, display pace', url, 'main'],
   ['intro, main thread, ?pace=vga', `${url}?pace=vga`, 'main'],
 ];
-const figures = pages.map(() => ({cpu: [], rate: [], histogram: {}}));
+const figures = pages.map(() => ({cpu: [], rate: [], drawn: [], histogram: {}}));
 try {
   for (let round = 0; round < rounds; ++round) {
     for (const [i, [, address, kind]] of pages.entries()) {
@@ -74,8 +75,11 @@ try {
       const elapsed = (time1 - time0) / 1000;
       figures[i].cpu.push(100 * (cpu1 - cpu0) / elapsed);
       figures[i].rate.push((frames1 - frames0) / elapsed);
-      if (kind !== 'plain') {
+      if (kind === 'plain') {
+        figures[i].drawn.push((frames1 - frames0) / elapsed);
+      } else {
         const log = (await showState(page, true)).frames.filter((f) => f[1] >= frames0);
+        figures[i].drawn.push((log.length - 1) * 1000 / (log[log.length - 1][0] - log[0][0]));
         for (let k = 1; k < log.length; ++k) {
           const advance = log[k][1] - log[k - 1][1];
           figures[i].histogram[advance] = (figures[i].histogram[advance] ?? 0) + 1;
@@ -92,16 +96,16 @@ try {
 
 console.log(`headless Chromium without a GPU, ${viewport.width}x${viewport.height}, ` +
             `${rounds} x ${seconds} s each, medians`);
-console.log(`${'page'.padEnd(34)}${'frames/s'.padStart(9)}${'CPU %'.padStart(8)}` +
+console.log(`${'page'.padEnd(34)}${'frames/s'.padStart(9)}${'drawn/s'.padStart(8)}${'CPU %'.padStart(8)}` +
             `${'x plain'.padStart(9)}  frames advanced per animation frame`);
 const plainCpu = median(figures[0].cpu);
 for (const [i, [label]] of pages.entries()) {
-  const {cpu, rate, histogram} = figures[i];
+  const {cpu, rate, drawn, histogram} = figures[i];
   const total = Object.values(histogram).reduce((a, b) => a + b, 0);
   const shares = Object.entries(histogram)
                      .map(([advance, n]) => `${advance}: ${(100 * n / total).toFixed(1)}%`)
                      .join(', ');
-  console.log(`${label.padEnd(34)}${median(rate).toFixed(2).padStart(9)}` +
+  console.log(`${label.padEnd(34)}${median(rate).toFixed(2).padStart(9)}${median(drawn).toFixed(2).padStart(8)}` +
               `${median(cpu).toFixed(1).padStart(8)}${(median(cpu) / plainCpu).toFixed(2).padStart(9)}` +
               `  ${i === 0 ? '1: 100% (one picture each)' : shares}`);
 }
