@@ -20,7 +20,7 @@ EM_JS(void, tell_page_ended, (uint8_t return_code), { machine.end(return_code); 
 EM_JS(int, asked_pace, (), { return machine.pace; });
 EM_ASYNC_JS(double, next_animation_frame, (int refreshes),
             { return await machine.nextFrame(refreshes); });
-EM_ASYNC_JS(void, wait_for_ever, (), { await new Promise(function() {}); });
+EM_ASYNC_JS(void, wait_for_ever, (), { await new Promise(function(){}); });
 
 // DOS terminate. The page is built without C++ exceptions, which would cost it some 40 KB, so
 // the intro is not unwound back into run(): it waits for ever, its stack left as it stands.
