@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "desktop_window.h"
 #include "driver.h"
 #include "quit_signals.h"
-#include "sdl_window.h"
 #include "show.h"
 #include "terminal_display.h"
 
@@ -18,7 +18,7 @@ namespace {
 // terminal the intro was started from (over SSH, on a console, in tmux).
 std::unique_ptr<host::Display> open_screen(host::Input& input) {
     std::string why;
-    if (auto window = host::sdl::open_window(input, why)) return window;
+    if (auto window = host::open_desktop_window(input, why)) return window;
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
     if (auto terminal = host::terminal::open_terminal(input, credit)) {

@@ -51,8 +51,8 @@ std::unique_ptr<Presenter> make_presenter(SDL_Window* window, std::string& error
         if (SDL_strcmp(forced, "renderer") == 0) {
             first = renderer_presenter;
         } else if (SDL_strcmp(forced, "surface") != 0) {
-            error =
-                std::string("INTRO_WINDOW_PATH is '") + forced + "', not 'surface' or 'renderer'";
+            error = std::string("INTRO_WINDOW_PATH is '") + forced +
+                    "', not 'wayland', 'surface' or 'renderer'";
             return nullptr;
         }
         second = nullptr;
