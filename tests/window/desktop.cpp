@@ -191,19 +191,27 @@ WindowManager::WindowManager(const std::string& display) {
              program_->running();
 }
 
-Weston::Weston(const std::string& display, int width, int height) : display_(display) {
+Weston::Weston(const std::string& display, int width, int height, WestonOptions options)
+    : display_(display) {
     static int count = 0;
     socket_ = "intro-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    std::vector<std::string> args{
+        options.headless ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+        "--socket=" + socket_, "--width=" + std::to_string(width / options.scale),
+        "--height=" + std::to_string(height / options.scale), "--idle-time=0"};
+    if (options.scale != 1) args.push_back("--scale=" + std::to_string(options.scale));
+    if (options.pixman) args.push_back("--use-pixman");
     program_ = std::make_unique<BackgroundProgram>(
-        "/usr/bin/weston",
-        std::vector<std::string>{"--backend=x11-backend.so", "--socket=" + socket_,
-                                 "--width=" + std::to_string(width),
-                                 "--height=" + std::to_string(height), "--idle-time=0"},
-        display, Environment{{"XDG_RUNTIME_DIR", runtime_.path()}});
+        "/usr/bin/weston", args, options.headless ? "" : display,
+        Environment{{"XDG_RUNTIME_DIR", runtime_.path()}});
     std::string socket_path = runtime_.path(socket_);
     wait_for(30, [&] {
         if (!program_->running()) return true;
         if (!std::filesystem::exists(socket_path)) return false;
+        if (options.headless) {
+            window_ = "headless";
+            return true;
+        }
         std::string ids = xdotool(display_, {"search", "--onlyvisible", "--class", "^Weston"});
         window_ = ids.substr(0, ids.find('\n'));
         return !window_.empty();

@@ -110,18 +110,20 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
-TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOrIsTold) {
+// SDL's renderer, the fallback on Wayland: chosen for it, or SDL told to use Wayland.
+TEST(Weston, SdlsRendererShowsTheFramesExactlyFullScreenAndTakesKeysWhetherChosenOrToldSo) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
-        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "SDL's own choice");
+        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "INTRO_WINDOW_PATH=renderer");
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         Weston weston(x.display(), width, height);
         ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
-        if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
+        env.emplace_back(told ? "SDL_VIDEODRIVER" : "INTRO_WINDOW_PATH",
+                         told ? "wayland" : "renderer");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
