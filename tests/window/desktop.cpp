@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -224,6 +225,39 @@ Environment Weston::client_environment() const {
 
 void Weston::focus() const {
     xdotool(display_, {"windowfocus", "--sync", window_});
+}
+
+KWin::KWin(const std::string& display, int width, int height, double scale) {
+    static int count = 0;
+    socket_ = "intro-test-kwin-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    // A copy, without the file capability the program is installed with (to raise its own
+    // priority), which a sandbox may refuse to start a program with; its name must stay, as
+    // its Qt platform plugin serves only a program of that name.
+    std::string program = copy_.path("kwin_wayland");
+    std::error_code error;
+    std::filesystem::copy_file("/usr/bin/kwin_wayland", program, error);
+    char scale_text[32];
+    std::snprintf(scale_text, sizeof scale_text, "%g", scale);
+    program_ = std::make_unique<BackgroundProgram>(
+        program,
+        std::vector<std::string>{"--x11-display", display, "--width", std::to_string(width),
+                                 "--height", std::to_string(height), "--scale", scale_text,
+                                 "--socket", socket_, "--no-lockscreen", "--no-global-shortcuts",
+                                 "--no-kactivities"},
+        display,
+        Environment{{"XDG_RUNTIME_DIR", runtime_.path()},
+                    {"KWIN_COMPOSE", "Q"},
+                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime_.path("no-bus")}});
+    // Its clients wait for it from then on; what it shows, screenshots wait for.
+    std::string socket_path = runtime_.path(socket_);
+    ready_ =
+        wait_for(30,
+                 [&] { return !program_->running() || std::filesystem::exists(socket_path); }) &&
+        program_->running();
+}
+
+Environment KWin::client_environment() const {
+    return {{"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_.path()}};
 }
 
 std::string xdotool(const std::string& display, const std::vector<std::string>& args) {

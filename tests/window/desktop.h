@@ -124,6 +124,27 @@ class Weston {
     std::string window_;
 };
 
+// KDE's compositor, Debian's kwin_wayland, on its X11 back end drawing with QPainter (no GPU):
+// its one output `width` x `height` in its own units at a fractional `scale`, a window of as
+// many screen pixels times the scale at the top left of the X server's screen. Its socket and
+// runtime folder are its own.
+class KWin {
+  public:
+    KWin(const std::string& display, int width, int height, double scale);
+    ~KWin() { program_->stop(); }
+    // Whether its socket is there.
+    bool ready() const { return ready_; }
+    Environment client_environment() const;
+    std::string log() const { return program_->err(); }
+
+  private:
+    ScratchDir runtime_;
+    ScratchDir copy_;
+    std::string socket_;
+    std::unique_ptr<BackgroundProgram> program_;
+    bool ready_ = false;
+};
+
 // Runs xdotool on `display` and returns what it printed.
 std::string xdotool(const std::string& display, const std::vector<std::string>& args);
 

@@ -74,6 +74,34 @@ TEST(OwnWaylandClient, ShowsTheFramesExactlyAtEachScaleTakesAltEnterAndBackAndEs
     }
 }
 
+// KWin offers fractional scales (wp_fractional_scale_v1): the buffer is drawn at the screen's
+// own pixels and shown through the viewport at the window's size, so again exactly the frames.
+TEST(OwnWaylandClient, AtKWinsFractionalScalesShowsTheFramesExactly) {
+    std::string dump = capture_frames(1400);
+    for (double scale : {1.25, 1.5}) {
+        SCOPED_TRACE("--scale " + std::to_string(scale));
+        const int width = static_cast<int>(640 * scale), height = static_cast<int>(480 * scale);
+        XServer x(width, height);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        KWin kwin(x.display(), 640, 480, scale);
+        ASSERT_TRUE(kwin.ready()) << "KWin did not start: " << kwin.log();
+        Environment env = kwin.client_environment();
+        env.push_back(no_leak_checks);
+        BackgroundProgram intro(INTRO, {}, "", env);
+
+        const Area area = picture_area(width, height);
+        size_t first = frame_shown_within(x.display(), dump, area, 30);
+        ASSERT_GT(first, 0u) << "the screen shows none of the stepped virtual PC's frames; "
+                             << "stderr: " << intro.err();
+        // Every changed pixel taken again, none left behind.
+        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), first);
+
+        intro.send(SIGTERM);
+        ASSERT_TRUE(intro.wait(20));
+        expect_ended_as_after_esc(intro, "");
+    }
+}
+
 // Weston's headless back end has no seat and no screen: the compositor's messages, as libwayland
 // writes them with WAYLAND_DEBUG, show it taking frame after frame.
 TEST(OwnWaylandClient, WithoutASeatShowsFramesAndSigintEndsTheShowAsEsc) {

@@ -538,8 +538,14 @@ void WaylandWindow::present(const Frame& frame) {
     mark = sdl::cpu_ns();
     if (!damage.empty()) {
         wl_surface_attach(surface_, buffer->buffer(), 0, 0);
-        for (const Area& d : damage)
-            wl_surface_damage_buffer(surface_, d.x, d.y, d.width, d.height);
+        // At a fractional scale, KWin (5.27, drawing with QPainter) draws what changed with
+        // its neighbours sampled a line off: there the whole picture is taken again.
+        if (applied_scale_.fractional) {
+            wl_surface_damage_buffer(surface_, 0, 0, buffer_size_.width, buffer_size_.height);
+        } else {
+            for (const Area& d : damage)
+                wl_surface_damage_buffer(surface_, d.x, d.y, d.width, d.height);
+        }
         buffer->attached();
         ask_for_frame_callback();
         refreshes_ = 0;
