@@ -10,6 +10,7 @@
 #include "colour.h"
 #include "evdev_keys.h"
 #include "frame_painter.h"
+#include "key_relay.h"
 #include "scan_codes.h"
 #include "surface_size.h"
 
@@ -65,6 +66,75 @@ TEST(WaylandKeys, TheMainBlockKeepsItsNumbers) {
         SCOPED_TRACE("code " + std::to_string(code));
         EXPECT_EQ(bytes_of(code, true), std::vector<uint8_t>{static_cast<uint8_t>(code)});
         EXPECT_EQ(bytes_of(code, false), std::vector<uint8_t>{static_cast<uint8_t>(code | 0x80)});
+    }
+}
+
+// What the PC's keyboard port is sent, and how often the window switched full screen.
+struct Recorder final : Input {
+    std::vector<uint8_t> bytes;
+    int toggles = 0;
+    void key(uint8_t scan_code) override { bytes.push_back(scan_code); }
+    void quit() override {}
+};
+
+TEST(WaylandKeys, AltEnterIsTheWindowsAndLeavingLetsGoOfEveryKeyHeld) {
+    constexpr uint32_t leave = 0;  // not a key: the keyboard leaves the window
+    struct Event {
+        uint32_t code;
+        bool pressed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<uint8_t> bytes;
+        int toggles;
+    } cases[] = {
+        {"Esc tapped", {{KEY_ESC, true}, {KEY_ESC, false}}, {0x01, 0x81}, 0},
+        {"Enter alone", {{KEY_ENTER, true}, {KEY_ENTER, false}}, {0x1C, 0x9C}, 0},
+        {"Alt+Enter",
+         {{KEY_LEFTALT, true}, {KEY_ENTER, true}, {KEY_ENTER, false}, {KEY_LEFTALT, false}},
+         {0x38, 0xB8},
+         1},
+        {"right Alt+keypad Enter, twice",
+         {{KEY_RIGHTALT, true},
+          {KEY_KPENTER, true},
+          {KEY_KPENTER, false},
+          {KEY_KPENTER, true},
+          {KEY_KPENTER, false},
+          {KEY_RIGHTALT, false}},
+         {0xE0, 0x38, 0xE0, 0xB8},
+         2},
+        {"Alt let go before Enter",
+         {{KEY_LEFTALT, true}, {KEY_ENTER, true}, {KEY_LEFTALT, false}, {KEY_ENTER, false}},
+         {0x38, 0xB8},
+         1},
+        {"keys held as the keyboard leaves",
+         {{KEY_A, true}, {KEY_LEFTSHIFT, true}, {KEY_UP, true}, {leave, false}},
+         {0x1E, 0x2A, 0xE0, 0x48, 0x9E, 0xAA, 0xE0, 0xC8},
+         0},
+        {"let go after leaving",
+         {{KEY_ESC, true}, {leave, false}, {KEY_ESC, false}},
+         {0x01, 0x81},
+         0},
+        {"down before the keyboard came", {{KEY_ESC, false}}, {}, 0},
+        {"Alt+Enter held as the keyboard leaves",
+         {{KEY_LEFTALT, true}, {KEY_ENTER, true}, {leave, false}, {KEY_ENTER, false}},
+         {0x38, 0xB8},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        KeyRelay relay(recorder, [&] { ++recorder.toggles; });
+        for (const Event& e : c.events) {
+            if (e.code == leave) {
+                relay.leave();
+            } else {
+                relay.key(e.code, e.pressed);
+            }
+        }
+        EXPECT_EQ(recorder.bytes, c.bytes);
+        EXPECT_EQ(recorder.toggles, c.toggles);
     }
 }
 

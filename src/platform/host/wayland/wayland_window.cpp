@@ -1,23 +1,20 @@
 #include "wayland_window.h"
 
 #include <libdecor.h>
-#include <linux/input-event-codes.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
-#include "evdev_keys.h"
 #include "fractional-scale-v1.h"
 #include "frame_painter.h"
+#include "key_relay.h"
 #include "presenter.h"
-#include "scan_codes.h"
 #include "shm_buffer.h"
 #include "surface_size.h"
 #include "viewporter.h"
@@ -67,9 +64,6 @@ class WaylandWindow final : public sdl::Window {
     void ask_for_frame_callback();
     void wait_for_refreshes();
     void set_full_screen(bool on);
-    void on_key(uint32_t code, bool pressed);
-    void release_held_keys();
-    void send_key(uint32_t code, bool pressed);
     Output* output_of(wl_output* output);
     Size output_size() const;
 
@@ -124,8 +118,7 @@ class WaylandWindow final : public sdl::Window {
     int pace_ = 0;
     int refreshes_ = 0;  // frame callbacks since the last frame shown
 
-    std::bitset<KEY_COMPOSE + 1> held_;  // keys whose press reached the PC
-    uint32_t toggle_key_ = 0;            // Enter, held since it toggled full screen
+    KeyRelay keys_{input_, [this] { set_full_screen(!full_screen_); }};
 
     sdl::DrawTimes times_;
 };
@@ -202,9 +195,9 @@ const wl_keyboard_listener WaylandWindow::keyboard_listener{
     // Keys are read by their place: the layout is not needed.
     [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { ::close(fd); },
     [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-    [](void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->release_held_keys(); },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface*) { self(data)->keys_.leave(); },
     [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-        self(data)->on_key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+        self(data)->keys_.key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
     },
     [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
     [](void*, wl_keyboard*, int32_t, int32_t) {}};
@@ -331,7 +324,7 @@ void WaylandWindow::on_seat_capabilities(uint32_t capabilities) {
         keyboard_ = wl_seat_get_keyboard(seat_);
         wl_keyboard_add_listener(keyboard_, &keyboard_listener, this);
     } else if (!keys && keyboard_) {
-        release_held_keys();
+        keys_.leave();
         release(keyboard_);
         keyboard_ = nullptr;
     }
@@ -579,44 +572,6 @@ void WaylandWindow::set_full_screen(bool on) {
         libdecor_frame_unset_fullscreen(frame_);
     }
 }
-
-void WaylandWindow::on_key(uint32_t code, bool pressed) {
-    // Alt+Enter belongs to the window, as in DOSBox: the Enter key never reaches the PC.
-    bool enter = code == KEY_ENTER || code == KEY_KPENTER;
-    bool alt = held_[KEY_LEFTALT] || held_[KEY_RIGHTALT];
-    if (enter && pressed && alt) {
-        if (toggle_key_ != code) set_full_screen(!full_screen_);
-        toggle_key_ = code;
-        return;
-    }
-    if (code == toggle_key_) {
-        if (!pressed) toggle_key_ = 0;
-        return;
-    }
-    send_key(code, pressed);
-}
-
-void WaylandWindow::send_key(uint32_t code, bool pressed) {
-    uint8_t bytes[sdl::max_scan_bytes];
-    int count = sdl::set1_bytes(key_place(code), pressed, bytes);
-    if (count == 0) return;
-    if (code < held_.size()) held_[code] = pressed;
-    for (int i = 0; i < count; ++i)
-        input_.key(bytes[i]);
-}
-
-// The keyboard went to another window: the keys held down are let go, as the PC would see
-// them, so none stays down for ever.
-void WaylandWindow::release_held_keys() {
-    for (uint32_t code = 0; code < held_.size(); ++code) {
-        if (held_[code]) send_key(code, false);
-    }
-    toggle_key_ = 0;
-}
-
-}  // namespace host::wayland
-
-namespace host::wayland {
 
 std::unique_ptr<sdl::Window> open_window(Input& input, std::string& error) {
     auto window = std::make_unique<WaylandWindow>(input);
