@@ -1,9 +1,8 @@
-// intro-window-bench SECONDS [LAUNCHED_NS [REFRESHES]]: the intro program's show in its window,
+// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its window,
 // opened as the intro program opens it, on the wall clock, timed. After SECONDS of show it
 // closes the window as a person would, and prints what the frames cost and how they were
-// paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N` gives it just before the start; 0 for
-// none) gives the time from start to the first frame on screen. With REFRESHES, each frame is
-// presented paced by the display, shown for that many of its refreshes.
+// paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N` gives it just before the start) gives
+// the time from start to the first frame on screen.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,14 +77,11 @@ struct Presented {
 // Passes frames to the window, timing each, and closes the show after the given time.
 class TimedScreen final : public host::Display {
   public:
-    TimedScreen(host::sdl::Window& window, intro_app::Show& show, double seconds, int refreshes)
-        : window_(window), show_(show), seconds_(seconds), refreshes_(refreshes) {
+    TimedScreen(host::sdl::Window& window, intro_app::Show& show, double seconds)
+        : window_(window), show_(show), seconds_(seconds) {
         frames.reserve(static_cast<size_t>(seconds * 80) + 200);
     }
-    void open() override {
-        window_.open();
-        if (refreshes_ > 0) window_.pace_by_refresh(refreshes_);
-    }
+    void open() override { window_.open(); }
     void close() override { window_.close(); }
     void present(const host::Frame& frame) override {
         uint64_t start = steady_ns();
@@ -117,7 +113,6 @@ class TimedScreen final : public host::Display {
     host::sdl::Window& window_;
     intro_app::Show& show_;
     double seconds_;
-    int refreshes_;
     bool quitting_ = false;
     uint8_t previous_screen_[host::frame_pixels] = {};
     uint8_t previous_dac_[host::frame_dac_bytes] = {};
@@ -132,7 +127,6 @@ double us(uint64_t ns, uint64_t count) {
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     int64_t launched_ns = argc > 2 ? std::atoll(argv[2]) : 0;
-    int refreshes = argc > 3 ? std::atoi(argv[3]) : 0;
 
     TimingClock clock;
     intro_app::Show show(clock);
@@ -142,7 +136,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;
     }
-    TimedScreen screen(*window, show, seconds, refreshes);
+    TimedScreen screen(*window, show, seconds);
     // The credit line is no figure: the report goes where stdout went, the credit nowhere.
     std::fflush(stdout);
     std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
@@ -189,8 +183,8 @@ int main(int argc, char** argv) {
 
     std::fprintf(report, "frames presented      %zu (show %u, fade %zu), over %.2f s\n", f.size(),
                  screen.last_show_frame, f.size() - screen.last_show_frame, span_s);
-    std::fprintf(report, "display refresh       %.3f Hz, as the display says%s\n",
-                 window->refresh_rate(), refreshes > 0 ? "; frames paced by it" : "");
+    std::fprintf(report, "display refresh       %.3f Hz, as the display says (0: it says none)\n",
+                 window->refresh_rate());
     std::fprintf(report, "frame rate            %.4f /s, %+.4f%% from %.4f\n", rate,
                  100.0 * (rate / ideal - 1), ideal);
     std::fprintf(report,

@@ -154,8 +154,6 @@ for size in "640 480" "1920 1080"; do
     echo "== 30 s of show at ${size/ /x} on Weston (pixman), the own Wayland client: pacing and the cost of a frame"
     start_weston $size pixman
     INTRO_WINDOW_PATH=wayland "$build/intro-window-bench" 30
-    echo "-- paced by Weston's frame callbacks, a frame for each refresh (pace_by_refresh(1)):"
-    INTRO_WINDOW_PATH=wayland "$build/intro-window-bench" 10 0 1
     stop_desktop
 done
 

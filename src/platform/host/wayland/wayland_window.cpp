@@ -175,7 +175,9 @@ const wl_output_listener WaylandWindow::output_listener{
     [](void*, wl_output*, const char*) {}};
 
 const wl_surface_listener WaylandWindow::surface_listener{
+    // libdecor binds the outputs too: the window enters each of them once for each binding.
     [](void* data, wl_surface*, wl_output* output) {
+        if (!self(data)->output_of(output)) return;
         self(data)->entered_.push_back(output);
         self(data)->laid_out_ = false;
     },
