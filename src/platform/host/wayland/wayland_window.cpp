@@ -488,6 +488,11 @@ void WaylandWindow::lay_out() {
         if (viewport_) wp_viewport_set_destination(viewport_, -1, -1);
         wl_surface_set_buffer_scale(surface_, scale.whole);
     }
+    // Nothing beneath the window shows through: the compositor need not draw it.
+    wl_region* opaque = wl_compositor_create_region(compositor_);
+    wl_region_add(opaque, 0, 0, size_.width, size_.height);
+    wl_surface_set_opaque_region(surface_, opaque);
+    wl_region_destroy(opaque);
     if (size.width != buffer_size_.width || size.height != buffer_size_.height) {
         buffers_.clear();
         buffer_size_ = size;
@@ -523,6 +528,9 @@ void WaylandWindow::present(const Frame& frame) {
     dispatch(0);
     times_.events_ns += sdl::ns_since(mark);
     ++times_.frames;
+    // Until the compositor has drawn the frame shown last, a new one would only replace it
+    // unseen: it is left out, and the next frame drawn brings all that changed since.
+    if (frame_callback_ && pace_ == 0) return;
     if (!laid_out_) lay_out();
     // Where the compositor still reads every buffer, this frame is not shown; the next one
     // brings the buffer it takes up to date.
