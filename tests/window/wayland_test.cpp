@@ -45,6 +45,9 @@ TEST(OwnWaylandClient, ShowsTheFramesExactlyAtEachScaleTakesAltEnterAndBackAndEs
         ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
+        // The X server's focus moves before the intro comes: Weston takes the keyboard from
+        // its surfaces while its window has not the focus.
+        weston.focus();
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
         const Area area = picture_area(width, height);
@@ -53,8 +56,7 @@ TEST(OwnWaylandClient, ShowsTheFramesExactlyAtEachScaleTakesAltEnterAndBackAndEs
                              << "stderr: " << intro.err();
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first) << "the show stands";
 
-        // Mapped and so given the keyboard: keys are held until what they do is seen.
-        weston.focus();
+        // Shown, and so given the keyboard: each key is held until what it does is seen.
         for (bool full : {false, true}) {
             SCOPED_TRACE(full ? "back to full screen" : "to a window");
             xdotool(x.display(), {"keydown", "alt+Return"});
@@ -132,7 +134,8 @@ TEST(OwnWaylandClient, WithoutASeatShowsFramesAndSigintEndsTheShowAsEsc) {
     EXPECT_EQ(intro.out(), credit);
 }
 
-// What fails says so in one line; a value INTRO_WINDOW_PATH does not know is an error.
+// What fails says so in one line: the own client forced where no compositor answers, exit 1;
+// a value INTRO_WINDOW_PATH does not know, exit 2 before anything opens.
 TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
@@ -146,12 +149,14 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
     struct Case {
         const char* path;
         const Environment& env;
+        int exit_code;
         std::string says;
     } cases[] = {
-        {"wayland", nowhere,
-         "Wayland: cannot connect to the Wayland compositor: No such file or directory"},
-        {"windows", there,
-         "INTRO_WINDOW_PATH is 'windows', not 'wayland', 'surface' or 'renderer'"},
+        {"wayland", nowhere, 1,
+         "intro: no display to show the intro on: Wayland: cannot connect to the Wayland "
+         "compositor: No such file or directory; and stdout is not a terminal\n"},
+        {"windows", there, 2,
+         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer or wayland\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -159,10 +164,9 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
         env.emplace_back("INTRO_WINDOW_PATH", c.path);
         BackgroundProgram intro(INTRO, {}, "", env);
         ASSERT_TRUE(intro.wait(20));
-        EXPECT_EQ(intro.exit_code(), 1);
+        EXPECT_EQ(intro.exit_code(), c.exit_code);
         EXPECT_EQ(intro.out(), "");
-        EXPECT_EQ(intro.err(), "intro: no display to show the intro on: " + c.says +
-                                   "; and stdout is not a terminal\n");
+        EXPECT_EQ(intro.err(), c.says);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "desktop_window.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include "wayland_window.h"
 
@@ -23,13 +22,15 @@ bool on_wayland() {
 }  // namespace
 
 std::unique_ptr<sdl::Window> open_desktop_window(Input& input, std::string& error) {
-    const char* forced = std::getenv("INTRO_WINDOW_PATH");
-    std::string_view path = forced ? forced : "";
-    if (path == "wayland" || (path.empty() && on_wayland())) {
+    sdl::WindowPath path = sdl::window_path();
+    bool forced = path == sdl::WindowPath::wayland;
+    if (forced || (path == sdl::WindowPath::automatic && on_wayland())) {
         std::string why;
-        if (auto window = wayland::open_window(input, why)) return window;
-        error = "Wayland: " + why;
-        if (!path.empty()) return nullptr;
+        bool no_compositor = false;
+        if (auto window = wayland::open_window(input, why, no_compositor)) return window;
+        // Where no compositor answers, SDL finds none either and says which display it was.
+        if (forced || !no_compositor) error = "Wayland: " + why;
+        if (forced) return nullptr;
     }
     std::string why;
     if (auto window = sdl::open_window(input, why)) return window;

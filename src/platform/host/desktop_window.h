@@ -12,7 +12,7 @@ namespace host {
 
 // Empty, with `error` saying in one line why, where no window can be opened.
 // INTRO_WINDOW_PATH=wayland, =surface or =renderer forces one way of drawing (for tests and
-// benchmarks), with no fallback to another.
+// benchmarks), with no fallback to another; it is read with sdl::window_path().
 std::unique_ptr<sdl::Window> open_desktop_window(Input& input, std::string& error);
 
 }  // namespace host

@@ -55,7 +55,7 @@ void TerminalDisplay::open() {
     modes_.enter(in_fd_, out_fd_);
     take_signals(end_suddenly);
 
-    ModeSetting setting = mode_setting(getenv("INTRO_TERMINAL"));
+    ModeSetting setting = mode_setting();
     abilities_ = {};
     if (needs_asking(setting) && isatty(in_fd_)) {
         abilities_ = ask_terminal(in_fd_, out_fd_, question_limit);

@@ -47,7 +47,7 @@ class WaylandWindow final : public sdl::Window {
     explicit WaylandWindow(Input& input) : input_(input) {}
     ~WaylandWindow() override;
 
-    bool connect(std::string& error);
+    bool connect(std::string& error, bool& no_compositor);
     void open() override;
     void present(const Frame& frame) override;
     void close() override;
@@ -363,10 +363,11 @@ void WaylandWindow::on_configure(libdecor_frame* frame, libdecor_configuration* 
     configured_ = true;
 }
 
-bool WaylandWindow::connect(std::string& error) {
+bool WaylandWindow::connect(std::string& error, bool& no_compositor) {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
         error = std::string("cannot connect to the Wayland compositor: ") + std::strerror(errno);
+        no_compositor = true;
         return false;
     }
     registry_ = wl_display_get_registry(display_);
@@ -583,9 +584,10 @@ void WaylandWindow::set_full_screen(bool on) {
     }
 }
 
-std::unique_ptr<sdl::Window> open_window(Input& input, std::string& error) {
+std::unique_ptr<sdl::Window> open_window(Input& input, std::string& error, bool& no_compositor) {
     auto window = std::make_unique<WaylandWindow>(input);
-    if (!window->connect(error)) return nullptr;
+    no_compositor = false;
+    if (!window->connect(error, no_compositor)) return nullptr;
     return window;
 }
 

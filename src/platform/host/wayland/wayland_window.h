@@ -12,8 +12,9 @@
 namespace host::wayland {
 
 // Connects to the compositor and makes the (not yet shown) window; mode 13h shows it. Empty,
-// with `error` saying why, where there is no compositor or it lacks what the window needs.
-// Keys and the compositor's close go to `input`, read as each frame is presented.
-std::unique_ptr<sdl::Window> open_window(Input& input, std::string& error);
+// with `error` saying why, where there is no compositor (then `no_compositor` is set) or it
+// lacks what the window needs. Keys and the compositor's close go to `input`, read as each
+// frame is presented.
+std::unique_ptr<sdl::Window> open_window(Input& input, std::string& error, bool& no_compositor);
 
 }  // namespace host::wayland
