@@ -95,12 +95,14 @@ std::optional<Picture> screenshot(const std::string& display) {
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                                     const std::string& display, const Environment& env)
+                                     const std::string& display, const Environment& env,
+                                     bool own_group)
     : dir_(make_temp_dir()) {
     std::string out = dir_ + "/out";
     std::string err = dir_ + "/err";
     pid_ = fork();
     if (pid_ == 0) {
+        if (own_group) setpgid(0, 0);
         if (display.empty()) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
@@ -173,6 +175,12 @@ int BackgroundProgram::threads_named(const std::string& prefix) const {
         if (read_file(task.path().string() + "/comm").starts_with(prefix)) ++count;
     }
     return count;
+}
+
+bool BackgroundProgram::stopped() const {
+    std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
+    size_t at = stat.rfind(')');  // after the name, the state
+    return at != std::string::npos && at + 2 < stat.size() && stat[at + 2] == 'T';
 }
 
 WindowManager::WindowManager(const std::string& display) {

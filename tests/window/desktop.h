@@ -47,8 +47,11 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 class BackgroundProgram {
   public:
     // `display` becomes DISPLAY; empty removes DISPLAY and WAYLAND_DISPLAY. Then `env` is set.
+    // With `own_group`, it runs in a process group of its own, as a shell's job: stopped, it is
+    // left alone whatever else in the test's group comes and goes.
     BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::string& display, const Environment& env = {});
+                      const std::string& display, const Environment& env = {},
+                      bool own_group = false);
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
     ~BackgroundProgram();
@@ -66,6 +69,8 @@ class BackgroundProgram {
     std::string err() const;
     // While it runs: how many of its threads have names that begin with `prefix`.
     int threads_named(const std::string& prefix) const;
+    // While it runs: whether it is stopped (by SIGTSTP or SIGSTOP).
+    bool stopped() const;
 
   private:
     void reap(int status);

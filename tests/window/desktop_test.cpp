@@ -114,6 +114,40 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
+// Stopped from a shell (SIGTSTP) and continued, the show in its window goes on, frame after
+// frame, and Esc ends it as ever.
+TEST(Openbox, StoppedAndContinuedTheShowGoesOn) {
+    std::string dump = capture_frames(1400);
+    XServer x(800, 600);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    WindowManager openbox(x.display());
+    ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+    BackgroundProgram intro(INTRO, {}, x.display(), {}, true);
+    ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+
+    intro.send(SIGTSTP);
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!intro.stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(intro.stopped());
+    std::this_thread::sleep_for(1s);  // stopped for a while, as by a person
+    intro.send(SIGCONT);
+
+    Area area = picture_area(800, 600);
+    size_t first = frame_shown_within(x.display(), dump, area, 10);
+    EXPECT_GT(first, 0u) << "the window shows none of the stepped virtual PC's frames";
+    size_t later = 0;
+    until = std::chrono::steady_clock::now() + 10s;
+    while (later <= first && std::chrono::steady_clock::now() < until)
+        later = frame_shown_within(x.display(), dump, area, 10);
+    EXPECT_GT(later, first) << "the show did not go on";
+    tap(x.display(), {"Escape"});
+    ASSERT_TRUE(intro.wait(20));
+    EXPECT_EQ(intro.killed_by(), 0) << intro.err();
+    expect_ended_as_after_esc(intro, x.display());
+}
+
 // Down to a single pixel, both ways of drawing: what fits of the 4:3 area is drawn, or nothing
 // where not even a pixel of it fits (1x1, 1 pixel high), and the show goes on.
 TEST(Openbox, AWindowOfAnySizeShowsWhatFitsAndTheShowGoesOn) {
@@ -314,6 +348,7 @@ TerminalRun run_in_terminal(const std::string& path, const Environment& env, dou
     if (pid == 0) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        setenv("TERM", "xterm-256color", 1);  // whatever terminal the tests run in
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         exec_program(path, {});

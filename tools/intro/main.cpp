@@ -33,7 +33,8 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
     if (auto window = host::open_desktop_window(input, why)) return window;
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
-    if (auto terminal = host::terminal::open_terminal(input, credit)) {
+    std::string why_not_terminal;
+    if (auto terminal = host::terminal::open_terminal(input, credit, why_not_terminal)) {
         // Said before the terminal is taken over, so it is there again when it is given back.
         if (host::sdl::display_named()) {
             std::fprintf(stderr, "intro: %s; showing the intro in the terminal\n",
@@ -42,9 +43,8 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
         intro_app::before_sudden_end(host::terminal::TerminalDisplay::end_suddenly);
         return terminal;
     }
-    std::fprintf(stderr,
-                 "intro: no display to show the intro on: %s; and stdout is not a terminal\n",
-                 one_line(why).c_str());
+    std::fprintf(stderr, "intro: no display to show the intro on: %s; and %s\n",
+                 one_line(why).c_str(), why_not_terminal.c_str());
     return nullptr;
 }
 
