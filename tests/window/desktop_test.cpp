@@ -410,7 +410,7 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel or blocks\r\n";
-    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::string window_values = "', not auto, surface, renderer or wayland\r\n";
     const std::pair<std::string, std::string> settings[] = {
         {"INTRO_TERMINAL", "kity"},      {"INTRO_TERMINAL", "BLOCKS"}, {"INTRO_TERMINAL", ""},
         {"INTRO_WINDOW_PATH", "surfce"}, {"INTRO_WINDOW_PATH", ""},
