@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;
     }
+    window->time_drawing();
     TimedScreen screen(*window, show, seconds);
     // The credit line is no figure: the report goes where stdout went, the credit nowhere.
     std::fflush(stdout);

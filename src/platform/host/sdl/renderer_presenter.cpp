@@ -35,12 +35,12 @@ class RendererPresenter final : public Presenter {
     void redraw_all() override { picture_valid_ = false; }
 
     void draw(const Frame& frame, DrawTimes& times) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times.timed);
         bool new_colours = palette_.update(frame.dac, format_);
-        times.palette_ns += ns_since(mark);
+        times.palette_ns += watch.lap();
         if (!new_colours && picture_valid_ &&
             std::memcmp(shown_, frame.screen, sizeof shown_) == 0) {
-            times.scale_ns += ns_since(mark);
+            times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
         }
         std::memcpy(shown_, frame.screen, sizeof shown_);
@@ -57,7 +57,7 @@ class RendererPresenter final : public Presenter {
                 row[x] = palette[in[x]];
         }
         SDL_UnlockTexture(texture_);
-        times.scale_ns += ns_since(mark);
+        times.scale_ns += watch.lap();
 
         int width = 0, height = 0;
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
@@ -73,7 +73,7 @@ class RendererPresenter final : public Presenter {
         SDL_RenderPresent(renderer_);
         times.rectangles += 1;
         times.pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-        times.upload_ns += ns_since(mark);
+        times.upload_ns += watch.lap();
     }
 
   private:

@@ -113,14 +113,15 @@ class SdlWindow final : public Window {
     }
 
     void present(const Frame& frame) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times_.timed);
         read_events();
-        times_.events_ns += ns_since(mark);
+        times_.events_ns += watch.lap();
         if (window_) presenter_->draw(frame, times_);
         ++times_.frames;
     }
 
     const DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
 
   private:
     // When nothing has come, SDL is still asked now and then for what it does on its own.

@@ -32,9 +32,9 @@ void FramePainter::set_size(Size size) {
 
 const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels, int stride,
                                              HeldPicture& held, sdl::DrawTimes& times) {
-    uint64_t mark = sdl::cpu_ns();
+    sdl::Stopwatch watch(times.timed);
     bool new_colours = palette_.update(frame.dac, format_);
-    times.palette_ns += sdl::ns_since(mark);
+    times.palette_ns += watch.lap();
 
     // What the buffer lacks of the frame.
     static const std::vector<Area> all{sdl::PictureScaler::whole};
@@ -69,7 +69,7 @@ const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels
     std::memcpy(shown_, frame.screen, sizeof shown_);
     shown_valid_ = true;
     times.rectangles += damage_.size();
-    times.scale_ns += sdl::ns_since(mark);
+    times.scale_ns += watch.lap();
     return damage_;
 }
 

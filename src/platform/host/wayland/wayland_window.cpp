@@ -54,6 +54,7 @@ class WaylandWindow final : public sdl::Window {
     double refresh_rate() const override;
     void pace_by_refresh(int refreshes) override { pace_ = std::max(refreshes, 0); }
     const sdl::DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
 
   private:
     // Reads what the compositor has sent, waiting up to `timeout_ms` for it; throws when the
@@ -525,9 +526,9 @@ void WaylandWindow::ask_for_frame_callback() {
 
 void WaylandWindow::present(const Frame& frame) {
     if (!surface_) return;
-    uint64_t mark = sdl::cpu_ns();
+    sdl::Stopwatch watch(times_.timed);
     dispatch(0);
-    times_.events_ns += sdl::ns_since(mark);
+    times_.events_ns += watch.lap();
     ++times_.frames;
     // Until the compositor has drawn the frame shown last, a new one would only replace it
     // unseen: it is left out, and the next frame drawn brings all that changed since.
@@ -539,7 +540,7 @@ void WaylandWindow::present(const Frame& frame) {
     if (!buffer) return;
     const auto& damage =
         painter_.paint(frame, buffer->pixels(), buffer->stride(), buffer->held, times_);
-    mark = sdl::cpu_ns();
+    watch.lap();  // the painter has taken its own times
     if (!damage.empty()) {
         wl_surface_attach(surface_, buffer->buffer(), 0, 0);
         // At a fractional scale, KWin (5.27, drawing with QPainter) draws what changed with
@@ -556,7 +557,7 @@ void WaylandWindow::present(const Frame& frame) {
         wl_surface_commit(surface_);
     }
     wl_display_flush(display_);
-    times_.upload_ns += sdl::ns_since(mark);
+    times_.upload_ns += watch.lap();
     if (pace_ > 0) wait_for_refreshes();
 }
 
