@@ -1,7 +1,8 @@
-// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its SDL window on the
-// wall clock, timed. After SECONDS of show it closes the window as a person would, and prints
-// what the frames cost and how they were paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N`
-// gives it just before the start) gives the time from start to the first frame on screen.
+// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its window,
+// opened as the intro program opens it, on the wall clock, timed. After SECONDS of show it
+// closes the window as a person would, and prints what the frames cost and how they were
+// paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N` gives it just before the start) gives
+// the time from start to the first frame on screen.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "sdl_window.h"
+#include "desktop_window.h"
 #include "show.h"
 #include "virtual_pc.h"
 
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     TimingClock clock;
     intro_app::Show show(clock);
     std::string why;
-    auto window = host::sdl::open_window(show, why);
+    auto window = host::open_desktop_window(show, why);
     if (!window) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
 
     std::fprintf(report, "frames presented      %zu (show %u, fade %zu), over %.2f s\n", f.size(),
                  screen.last_show_frame, f.size() - screen.last_show_frame, span_s);
+    std::fprintf(report, "display refresh       %.3f Hz, as the display says (0: it says none)\n",
+                 window->refresh_rate());
     std::fprintf(report, "frame rate            %.4f /s, %+.4f%% from %.4f\n", rate,
                  100.0 * (rate / ideal - 1), ideal);
     std::fprintf(report,

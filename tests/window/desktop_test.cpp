@@ -269,12 +269,13 @@ std::string said(const std::string& log) {
 // Keys typed into Weston's window on the X server reach the intro only once Weston has given
 // the intro's surface its keyboard, and only while its window has the X server's focus. Each
 // step waits for Weston to say, in the intro's protocol log, that it has happened: the
-// keyboard's focus, then each key.
-TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOrIsTold) {
+// keyboard's focus, then each key. SDL's renderer, the fallback on Wayland: chosen for it, or
+// SDL told to use Wayland.
+TEST(Weston, SdlsRendererShowsTheFramesExactlyFullScreenAndTakesKeysWhetherChosenOrToldSo) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
-        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "SDL's own choice");
+        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "INTRO_WINDOW_PATH=renderer");
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         Weston weston(x.display(), width, height);
@@ -282,7 +283,8 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
         env.emplace_back("WAYLAND_DEBUG", "client");
-        if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
+        env.emplace_back(told ? "SDL_VIDEODRIVER" : "INTRO_WINDOW_PATH",
+                         told ? "wayland" : "renderer");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
         // The X server's focus moves before the intro comes: Weston takes the keyboard from its
         // surfaces while its window has not the focus, and a change once the intro's window
@@ -408,7 +410,7 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
-    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::string window_values = "', not auto, surface, renderer or wayland\r\n";
     const std::pair<std::string, std::string> settings[] = {
         {"INTRO_TERMINAL", "kity"},      {"INTRO_TERMINAL", "BLOCKS"}, {"INTRO_TERMINAL", ""},
         {"INTRO_WINDOW_PATH", "surfce"}, {"INTRO_WINDOW_PATH", ""},
