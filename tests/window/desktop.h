@@ -104,6 +104,8 @@ class Weston {
     bool ready() const { return !window_.empty(); }
     // What a Wayland client needs to find it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
     Environment client_environment() const;
+    // Its window on the X server, which shows its output.
+    const std::string& window() const { return window_; }
     // Focuses Weston's window on the X server, so that xdotool's keys reach it.
     void focus() const;
     std::string log() const { return program_->err(); }

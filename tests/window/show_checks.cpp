@@ -70,8 +70,13 @@ bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Are
 
 }  // namespace
 
-size_t frame_shown(const Picture& shot, const std::string& dump, Area area) {
-    for (size_t frame = 1; frame <= dump.size() / frame_bytes; ++frame) {
+size_t frame_shown(const Picture& shot, const std::string& dump, Area area, size_t near) {
+    const size_t frames = dump.size() / frame_bytes;
+    near = std::clamp<size_t>(near, 1, frames + 1);
+    for (size_t frame = near; frame <= frames; ++frame) {
+        if (shows_frame(shot, dump, frame, area)) return frame;
+    }
+    for (size_t frame = 1; frame < near; ++frame) {
         if (shows_frame(shot, dump, frame, area)) return frame;
     }
     return 0;

@@ -28,8 +28,9 @@ Area picture_area(int width, int height);
 std::string capture_frames(int frames);
 
 // The number of the captured frame that the screenshot shows scaled into `area`, every screen
-// pixel showing the frame pixel under its centre, black all around; or 0.
-size_t frame_shown(const Picture& shot, const std::string& dump, Area area);
+// pixel showing the frame pixel under its centre, black all around; or 0. Frames from `near`
+// on are looked at first.
+size_t frame_shown(const Picture& shot, const std::string& dump, Area area, size_t near = 1);
 
 // The frame that a screenshot shows, the first screenshot within `seconds` that shows one; or 0.
 // With `part`, only that part of the screen counts, and `area` lies within it.

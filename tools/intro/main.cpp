@@ -1,12 +1,15 @@
 // intro: the show full screen on this computer, in real time, as it ran on a PC. Like the
 // original it takes no arguments and reads no settings (INTRO_WINDOW_PATH, for tests and
-// benchmarks, only picks how the window is drawn).
+// benchmarks, only picks how the window is drawn; INTRO_PACE whether the show follows the
+// display's refresh or the VGA's 70.086 Hz).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "driver.h"
+#include "paced_screen.h"
 #include "quit_signals.h"
 #include "sdl_window.h"
 #include "show.h"
@@ -38,12 +41,13 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
 
 int main() {
     intro_app::catch_quit_signals();
-    host::WallClock clock;
+    host::PacedClock clock;
     intro_app::Show show(clock);
     try {
         auto screen = open_screen(show);
         if (!screen) return 1;
-        return show.run(*screen);
+        intro_app::PacedScreen paced(*screen, clock, std::getenv("INTRO_PACE"));
+        return show.run(paced);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "intro: %s\n", error.what());
         return 1;

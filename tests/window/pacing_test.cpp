@@ -1,0 +1,99 @@
+// The show's pace on the screen: under Weston, paced by the display, each of the compositor's
+// repaints shows the next frame; on Xvfb, which says nothing of a refresh, the VGA's 70.086
+// frames a second.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+
+#include "desktop.h"
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "show_checks.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_pc;
+
+// What Weston's output showed at its repaints, as x11-probe repaints records them: for each
+// record, the frames that the picture had moved on since the record before, where that lay
+// exactly one repaint back and both showed one of the frames.
+std::map<int, int> frames_per_repaint(const std::string& records, const std::string& dump,
+                                      Area area) {
+    const size_t image_bytes = 3 * static_cast<size_t>(area.width) * area.height;
+    std::map<int, int> histogram;
+    size_t previous = 0;
+    for (size_t at = 0; at + 4 + image_bytes <= records.size(); at += 4 + image_bytes) {
+        uint32_t repaints = 0;
+        std::memcpy(&repaints, records.data() + at, 4);
+        Picture shot{area.width, area.height, {}};
+        shot.rgb.assign(records.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                        records.begin() + static_cast<std::ptrdiff_t>(at + 4 + image_bytes));
+        size_t frame = frame_shown(shot, dump, {0, 0, area.width, area.height}, previous);
+        if (repaints == 1 && previous > 0 && frame > 0) {
+            ++histogram[static_cast<int>(frame) - static_cast<int>(previous)];
+        }
+        previous = frame;
+    }
+    return histogram;
+}
+
+std::string describe(const std::map<int, int>& histogram) {
+    std::string text;
+    for (auto [frames, count] : histogram)
+        text += " " + std::to_string(frames) + ":" + std::to_string(count);
+    return text;
+}
+
+// Weston's X11 back end repaints its output some 10 ms after it has drawn it and 9.7 ms before
+// its next refresh is due (its repaint window), each about 20 to 30 ms apart here: a rate
+// further from the VGA's than the display's pace takes by itself, so INTRO_PACE asks for it.
+TEST(Weston, PacedByTheDisplayEachRepaintShowsTheNextFrameAndPacedByTheVgaSomeAreSkipped) {
+    const int width = 320, height = 240;
+    std::string dump = capture_frames(1400);
+    for (std::string pace : {"display", "vga"}) {
+        SCOPED_TRACE("INTRO_PACE=" + pace);
+        XServer x(width, height);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        Weston weston(x.display(), width, height);
+        ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
+        Environment env = weston.client_environment();
+        env.push_back(no_leak_checks);
+        env.emplace_back("INTRO_PACE", pace);
+        BackgroundProgram intro(INTRO, {}, "", env);
+        const Area area = picture_area(width, height);
+        ASSERT_GT(frame_shown_within(x.display(), dump, area, 30), 0u)
+            << "the screen shows none of the stepped virtual PC's frames; stderr: " << intro.err();
+
+        ScratchDir scratch;
+        const std::string path = scratch.path("repaints");
+        setenv("DISPLAY", x.display().c_str(), 1);
+        auto probe = run_program(X11_PROBE, {"repaints", weston.window(), "3", "0", "0",
+                                             std::to_string(width), std::to_string(height), path});
+        ASSERT_EQ(probe.exit_code, 0) << probe.err;
+        auto histogram = frames_per_repaint(read_file(path), dump, area);
+        int repaints = 0;
+        for (auto [frames, count] : histogram)
+            repaints += count;
+        SCOPED_TRACE("frames the picture moved on per repaint, and how often:" +
+                     describe(histogram));
+        // About 100 to 150 repaints in 3 s; a few are not seen alone when the probe is late.
+        EXPECT_GE(repaints, 40);
+        std::printf("TEMP %s:%s\n", pace.c_str(), describe(histogram).c_str());
+        if (pace == "display") {
+            EXPECT_EQ(histogram[1], repaints);
+        } else {
+            EXPECT_GT(histogram[2], 0);
+        }
+
+        intro.send(SIGTERM);
+        ASSERT_TRUE(intro.wait(20));
+        expect_ended_as_after_esc(intro, "");
+    }
+}
+
+}  // namespace
