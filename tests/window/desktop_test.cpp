@@ -110,11 +110,14 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
+// Weston's repaints here come further apart than the display's pace takes by itself (see
+// pacing_test.cpp): left to itself the show keeps the VGA's pace, and INTRO_PACE asks for the
+// display's.
 TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOrIsTold) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
-        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "SDL's own choice");
+        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland, INTRO_PACE=display" : "SDL's own choice");
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         Weston weston(x.display(), width, height);
@@ -123,6 +126,7 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         env.push_back(no_leak_checks);
         if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
+        if (told) env.emplace_back("INTRO_PACE", "display");
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
         // Until the show's window comes, Weston shows its own pictures.

@@ -83,7 +83,6 @@ TEST(Weston, PacedByTheDisplayEachRepaintShowsTheNextFrameAndPacedByTheVgaSomeAr
                      describe(histogram));
         // About 100 to 150 repaints in 3 s; a few are not seen alone when the probe is late.
         EXPECT_GE(repaints, 40);
-        std::printf("TEMP %s:%s\n", pace.c_str(), describe(histogram).c_str());
         if (pace == "display") {
             EXPECT_EQ(histogram[1], repaints);
         } else {
@@ -93,6 +92,78 @@ TEST(Weston, PacedByTheDisplayEachRepaintShowsTheNextFrameAndPacedByTheVgaSomeAr
         intro.send(SIGTERM);
         ASSERT_TRUE(intro.wait(20));
         expect_ended_as_after_esc(intro, "");
+    }
+}
+
+// The frame on the screen, and the moments just before and after the screenshot that shows it.
+struct Sighting {
+    size_t frame = 0;
+    std::chrono::steady_clock::time_point before, after;
+};
+
+// The first screenshot, within `seconds`, that shows a frame and took at most 100 ms.
+Sighting sight_frame(const std::string& display, const std::string& dump, Area area,
+                     double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Sighting seen;
+    while (std::chrono::steady_clock::now() < end) {
+        seen.before = std::chrono::steady_clock::now();
+        auto shot = screenshot(display);
+        seen.after = std::chrono::steady_clock::now();
+        seen.frame = shot ? frame_shown(*shot, dump, area, seen.frame) : 0;
+        if (seen.frame > 0 && seen.after - seen.before <= 100ms) return seen;
+    }
+    return Sighting{};
+}
+
+// Xvfb holds presents with vsync to 60 a second, but names no refresh rate: the show keeps the
+// VGA's pace on both ways of drawing, and says so where the display's pace is asked for.
+TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
+    const int width = 640, height = 480;
+    const double period = 800.0 * 449 / 25'175'000;  // s
+    std::string dump = capture_frames(1400);
+    struct Case {
+        std::string path, pace, err;
+    };
+    const Case cases[] = {
+        {"surface", "", ""},
+        {"renderer", "", ""},
+        {"renderer", "display",
+         "intro: INTRO_PACE is 'display', but the display does not say when it refreshes; "
+         "paced by the VGA's 70.086 Hz\n"},
+        {"surface", "slow",
+         "intro: INTRO_PACE is 'slow', not 'display' or 'vga'; paced as by default\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + ", INTRO_PACE=" + c.pace);
+        XServer x(width, height);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        Environment env{{"INTRO_WINDOW_PATH", c.path}, {"INTRO_PACE", c.pace}};
+        if (c.path == "renderer") env.push_back(no_leak_checks);
+        BackgroundProgram intro(INTRO, {}, x.display(), env);
+        const Area area = picture_area(width, height);
+        Sighting first = sight_frame(x.display(), dump, area, 30);
+        ASSERT_GT(first.frame, 0u) << "no frame seen on the screen; stderr: " << intro.err();
+        std::this_thread::sleep_until(first.after + 4s);
+        Sighting last = sight_frame(x.display(), dump, area, 10);
+        ASSERT_GT(last.frame, first.frame) << intro.err();
+        // Retrace k began before the screenshot that shows frame k ended, and less than a
+        // period before the screenshot began.
+        using Seconds = std::chrono::duration<double>;
+        double longest = Seconds(last.after - first.before).count() + period;
+        double shortest = Seconds(last.before - first.after).count() - period;
+        double frames = static_cast<double>(last.frame - first.frame);
+        SCOPED_TRACE(std::to_string(frames) + " frames in " + std::to_string(shortest) + " to " +
+                     std::to_string(longest) + " s");
+        EXPECT_LE(frames / longest, 1 / period);
+        EXPECT_GE(frames / shortest, 1 / period);
+        EXPECT_GT(frames / longest, 65.0);  // clearly not a display's 60 Hz
+
+        intro.send(SIGTERM);
+        ASSERT_TRUE(intro.wait(20));
+        EXPECT_EQ(intro.exit_code(), 0);
+        EXPECT_EQ(intro.out(), credit);
+        EXPECT_EQ(intro.err(), c.err);
     }
 }
 
