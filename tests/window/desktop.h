@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "screen_frames.h"
 
 namespace testing_pc {
 
@@ -27,14 +28,6 @@ class XServer {
   private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// The whole screen, 8-bit R, G, B a pixel, row after row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * static_cast<size_t>(y * width + x)]; }
 };
 
 // Taken by x11-probe in one request to the server, so it is one moment of the screen.

@@ -19,36 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_pc;
 
-// What Weston's output showed at its repaints, as x11-probe repaints records them: for each
-// record, the frames that the picture had moved on since the record before, where that lay
-// exactly one repaint back and both showed one of the frames.
-std::map<int, int> frames_per_repaint(const std::string& records, const std::string& dump,
-                                      Area area) {
-    const size_t image_bytes = 3 * static_cast<size_t>(area.width) * area.height;
-    std::map<int, int> histogram;
-    size_t previous = 0;
-    for (size_t at = 0; at + 4 + image_bytes <= records.size(); at += 4 + image_bytes) {
-        uint32_t repaints = 0;
-        std::memcpy(&repaints, records.data() + at, 4);
-        Picture shot{area.width, area.height, {}};
-        shot.rgb.assign(records.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                        records.begin() + static_cast<std::ptrdiff_t>(at + 4 + image_bytes));
-        size_t frame = frame_shown(shot, dump, {0, 0, area.width, area.height}, previous);
-        if (repaints == 1 && previous > 0 && frame > 0) {
-            ++histogram[static_cast<int>(frame) - static_cast<int>(previous)];
-        }
-        previous = frame;
-    }
-    return histogram;
-}
-
-std::string describe(const std::map<int, int>& histogram) {
-    std::string text;
-    for (auto [frames, count] : histogram)
-        text += " " + std::to_string(frames) + ":" + std::to_string(count);
-    return text;
-}
-
 // Weston's X11 back end repaints its output some 10 ms after it has drawn it and 9.7 ms before
 // its next refresh is due (its repaint window), each about 20 to 30 ms apart here: a rate
 // further from the VGA's than the display's pace takes by itself, so INTRO_PACE asks for it.
@@ -75,7 +45,7 @@ TEST(Weston, PacedByTheDisplayEachRepaintShowsTheNextFrameAndPacedByTheVgaSomeAr
         auto probe = run_program(X11_PROBE, {"repaints", weston.window(), "3", "0", "0",
                                              std::to_string(width), std::to_string(height), path});
         ASSERT_EQ(probe.exit_code, 0) << probe.err;
-        auto histogram = frames_per_repaint(read_file(path), dump, area);
+        auto histogram = frames_per_repaint(read_file(path), dump, width, height);
         int repaints = 0;
         for (auto [frames, count] : histogram)
             repaints += count;
