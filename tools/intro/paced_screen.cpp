@@ -1,7 +1,6 @@
 #include "paced_screen.h"
 
 #include <cstdio>
-#include <string>
 
 namespace intro_app {
 
@@ -9,13 +8,19 @@ void PacedScreen::open() {
     screen_.open();
     if (chosen_) return;  // chosen once, for the whole show
     chosen_ = true;
-    std::string note;
-    choice_ = host::choose_pace(setting_, screen_.refresh_rate(), note);
-    if (!note.empty()) std::fprintf(stderr, "intro: %s\n", note.c_str());
+    refresh_rate_at_open_ = screen_.refresh_rate();
+    choice_ = host::choose_pace(setting_, refresh_rate_at_open_, note_);
     if (choice_.pace == host::Pace::display) {
         screen_.pace_by_refresh(choice_.refreshes);
         clock_.follow_display();
     }
+}
+
+void PacedScreen::close() {
+    screen_.close();
+    if (note_.empty()) return;
+    std::fprintf(stderr, "intro: %s\n", note_.c_str());
+    note_.clear();
 }
 
 }  // namespace intro_app

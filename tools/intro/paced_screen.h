@@ -1,6 +1,8 @@
 // The screen the show is on, with the show's pace chosen as it opens (see pace.h).
 #pragma once
 
+#include <string>
+
 #include "clock.h"
 #include "display.h"
 #include "pace.h"
@@ -10,7 +12,8 @@ namespace intro_app {
 // As the screen opens, INTRO_PACE's value (`setting`, null when unset) and what the screen
 // says of its refresh choose the pace. In the display's, the screen's present() waits for its
 // refreshes and the clock steps, so that each retrace begins as a refresh does; in the VGA's,
-// the clock keeps real time. A note about the choice goes to stderr in one line.
+// the clock keeps real time. A note about the choice goes to stderr in one line as the screen
+// closes: a terminal display would cover it before.
 class PacedScreen final : public host::Display {
   public:
     PacedScreen(host::Display& screen, host::PacedClock& clock, const char* setting)
@@ -18,11 +21,12 @@ class PacedScreen final : public host::Display {
 
     void open() override;
     void present(const host::Frame& frame) override { screen_.present(frame); }
-    void close() override { screen_.close(); }
+    void close() override;
     double refresh_rate() const override { return screen_.refresh_rate(); }
 
-    // What was chosen, once open.
+    // What was chosen, once open, and the screen's refresh rate it was chosen for.
     const host::PaceChoice& choice() const { return choice_; }
+    double refresh_rate_at_open() const { return refresh_rate_at_open_; }
 
   private:
     host::Display& screen_;
@@ -30,6 +34,8 @@ class PacedScreen final : public host::Display {
     const char* setting_;
     bool chosen_ = false;
     host::PaceChoice choice_;
+    double refresh_rate_at_open_ = 0;
+    std::string note_;  // for stderr, as the screen closes
 };
 
 }  // namespace intro_app
