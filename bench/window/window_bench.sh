@@ -147,7 +147,7 @@ done
 echo
 echo "== the pace, 8 s of show full screen at 320x240: frames drawn a second, frames the picture"
 echo "   on the screen moved on at each of Weston's repaints (how often each), CPU of intro"
-"$build/intro-capture" --frames 1400 --dump "$work/dump" >/dev/null
+"$build/intro-capture" --frames 1400 --dump "$work/dump" >/dev/null 2>&1
 echo "| way of drawing | desktop | INTRO_PACE | pace taken | frames/s | frames per repaint | CPU |"
 echo "| -------------- | ------- | ---------- | ---------- | -------- | ------------------ | --- |"
 pace_row() {  # PATH SERVER PACE

@@ -97,23 +97,24 @@ class RendererPresenter final : public Presenter {
     }
 
     // Whether a present waits for the display's refresh, and if so the display's rate. The
-    // display must name a rate (Xvfb names none, though it holds presents with vsync to 60 a
-    // second all the same, after no display), and presents with vsync must take clearly longer
-    // than without (without a GPU, drawing alone can take a good part of a refresh). Timed over
-    // a few presents of the black screen each way, by the median: the first one or two with
-    // vsync may return at once, queued for later refreshes.
+    // display must name a rate (Xvfb names none, though it holds presents with vsync to about
+    // 60 a second all the same, with no display behind it), and presents with vsync must take
+    // clearly longer than without (without a GPU, drawing alone can take a good part of a
+    // refresh). Timed over a few presents of the black screen each way, by the median: the
+    // first one or two with vsync may return at once, queued for later refreshes.
     double measure_refresh_rate() {
-        SDL_RendererInfo info;
         SDL_DisplayMode mode;
-        if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
-            !(info.flags & SDL_RENDERER_PRESENTVSYNC) ||
-            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
             mode.refresh_rate <= 0) {
             return 0;
         }
-        if (SDL_RenderSetVSync(renderer_, 0) != 0) return 0;
         double unpaced = median_present_ms(4);
         if (SDL_RenderSetVSync(renderer_, 1) != 0) return 0;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
+            !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+            return 0;
+        }
         double paced = median_present_ms(6);
         if (paced < 1 || paced < 2 * unpaced) return 0;
         return 1000 / paced;
@@ -191,9 +192,9 @@ void share_software_drawing() {
 }
 
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error) {
-    // With vsync where SDL can: prepare() finds out whether presents then wait for the display,
-    // and turns it off again until the show is paced by the display.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // No vsync until the show is paced by the display: prepare() finds out whether presents
+    // with vsync wait for it.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         error = "SDL has no renderer for the window: " + sdl_reason();
         return nullptr;
