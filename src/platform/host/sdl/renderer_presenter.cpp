@@ -108,14 +108,14 @@ class RendererPresenter final : public Presenter {
             mode.refresh_rate <= 0) {
             return 0;
         }
-        double unpaced = median_present_ms(4);
+        double unpaced = median_present_ms(3);
         if (SDL_RenderSetVSync(renderer_, 1) != 0) return 0;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
             !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
             return 0;
         }
-        double paced = median_present_ms(6);
+        double paced = median_present_ms(5);
         if (paced < 1 || paced < 2 * unpaced) return 0;
         return 1000 / paced;
     }
