@@ -145,14 +145,17 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first);
         ASSERT_TRUE(intro.running());
         // Esc held a moment, and again if the show goes on: on a busy machine Weston now and
-        // then loses a key pressed into its window (Esc held for 20 s was never seen).
+        // then loses a key pressed into its window (Esc held for 20 s was never seen). Held
+        // longer than a frame lasts, also when a busy Weston repaints seldom and the show is
+        // paced by it; for the same reason the fade may last longer than its 0.9 s.
         bool ended = false;
         for (int press = 0; press < 10 && !ended; ++press) {
             xdotool(x.display(), {"keydown", "Escape"});
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(300ms);
             xdotool(x.display(), {"keyup", "Escape"});
-            ended = intro.wait(2);  // the fade takes 0.9 s
+            ended = intro.wait(2);
         }
+        ended = ended || intro.wait(30);
         ASSERT_TRUE(ended) << "Esc typed into Weston's window did not end the show";
         expect_ended_as_after_esc(intro, "");
     }

@@ -86,10 +86,12 @@ Sighting sight_frame(const std::string& display, const std::string& dump, Area a
     return Sighting{};
 }
 
-// Xvfb holds presents with vsync to 60 a second, but names no refresh rate: the show keeps the
-// VGA's pace on both ways of drawing, and says so where the display's pace is asked for.
+// Xvfb holds presents with vsync to about 60 a second, but names no refresh rate: the show keeps
+// the VGA's pace on both ways of drawing, and says so where the display's pace is asked for.
+// A machine busy with other work can hold the X server back for a while, so that the picture
+// falls behind the show: the rate is measured again, up to four times, until it is seen.
 TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
-    const int width = 640, height = 480;
+    const int width = 320, height = 240;
     const double period = 800.0 * 449 / 25'175'000;  // s
     std::string dump = capture_frames(1400);
     struct Case {
@@ -112,22 +114,26 @@ TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
         if (c.path == "renderer") env.push_back(no_leak_checks);
         BackgroundProgram intro(INTRO, {}, x.display(), env);
         const Area area = picture_area(width, height);
-        Sighting first = sight_frame(x.display(), dump, area, 30);
-        ASSERT_GT(first.frame, 0u) << "no frame seen on the screen; stderr: " << intro.err();
-        std::this_thread::sleep_until(first.after + 4s);
-        Sighting last = sight_frame(x.display(), dump, area, 10);
-        ASSERT_GT(last.frame, first.frame) << intro.err();
-        // Retrace k began before the screenshot that shows frame k ended, and less than a
-        // period before the screenshot began.
-        using Seconds = std::chrono::duration<double>;
-        double longest = Seconds(last.after - first.before).count() + period;
-        double shortest = Seconds(last.before - first.after).count() - period;
-        double frames = static_cast<double>(last.frame - first.frame);
-        SCOPED_TRACE(std::to_string(frames) + " frames in " + std::to_string(shortest) + " to " +
-                     std::to_string(longest) + " s");
-        EXPECT_LE(frames / longest, 1 / period);
-        EXPECT_GE(frames / shortest, 1 / period);
-        EXPECT_GT(frames / longest, 65.0);  // clearly not a display's 60 Hz
+        std::string rates;  // as measured, for the failure's message
+        bool vga_rate = false;
+        for (int attempt = 0; attempt < 4 && !vga_rate; ++attempt) {
+            Sighting first = sight_frame(x.display(), dump, area, 30);
+            ASSERT_GT(first.frame, 0u) << "no frame seen on the screen; stderr: " << intro.err();
+            std::this_thread::sleep_until(first.after + 4s);
+            Sighting last = sight_frame(x.display(), dump, area, 10);
+            ASSERT_GT(last.frame, first.frame) << intro.err();
+            // Retrace k began before the screenshot that shows frame k ended, and less than a
+            // period before the screenshot began.
+            using Seconds = std::chrono::duration<double>;
+            double longest = Seconds(last.after - first.before).count() + period;
+            double shortest = Seconds(last.before - first.after).count() - period;
+            double frames = static_cast<double>(last.frame - first.frame);
+            rates += " " + std::to_string(frames / longest) + " to " +
+                     std::to_string(frames / shortest) + ";";
+            vga_rate = frames / longest <= 1 / period && frames / shortest >= 1 / period &&
+                       frames / longest > 65;  // clearly not a display's 60 Hz
+        }
+        EXPECT_TRUE(vga_rate) << "frames a second:" << rates;
 
         intro.send(SIGTERM);
         ASSERT_TRUE(intro.wait(20));

@@ -135,7 +135,6 @@ class RendererPresenter final : public Presenter {
         return took[took.size() / 2];
     }
 
-  private:
     // The picture over `area`. Where an output pixel's centre falls exactly on the edge between
     // two source pixels, the sampler's rounding would pick either; moved by a quarter of the
     // smallest step between centres, it takes the right-hand or lower one, as the software
