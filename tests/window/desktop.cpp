@@ -208,6 +208,10 @@ Weston::Weston(const std::string& display, int width, int height) : display_(dis
         window_ = ids.substr(0, ids.find('\n'));
         return !window_.empty();
     });
+    // Before any client comes: Weston gives up its seat's keyboard focus when its window loses
+    // the X server's, and a change of focus while a client's surface has it now and then left
+    // that surface without keys for good on a busy machine.
+    if (!window_.empty()) focus();
 }
 
 Environment Weston::client_environment() const {

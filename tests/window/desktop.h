@@ -87,7 +87,7 @@ class WindowManager {
 };
 
 // Weston, Debian's, with its X11 back end: its one output a window that fills the X server's
-// `width` x `height` screen, with a seat whose keyboard is that window's. Its socket and
+// `width` x `height` screen, with a seat whose keyboard is that window's, focused. Its socket and
 // runtime folder are its own.
 class Weston {
   public:
@@ -99,7 +99,8 @@ class Weston {
     Environment client_environment() const;
     // Its window on the X server, which shows its output.
     const std::string& window() const { return window_; }
-    // Focuses Weston's window on the X server, so that xdotool's keys reach it.
+    // Focuses Weston's window on the X server, so that xdotool's keys reach it; done as it
+    // starts.
     void focus() const;
     std::string log() const { return program_->err(); }
 

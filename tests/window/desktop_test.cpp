@@ -140,7 +140,6 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
             EXPECT_EQ(threads, told ? 3 : 1);
         }
 
-        weston.focus();
         tap(x.display(), {"a", "space", "Return"});
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first);
         ASSERT_TRUE(intro.running());
@@ -156,7 +155,8 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
             ended = intro.wait(2);
         }
         ended = ended || intro.wait(30);
-        ASSERT_TRUE(ended) << "Esc typed into Weston's window did not end the show";
+        ASSERT_TRUE(ended) << "Esc typed into Weston's window did not end the show; stderr: "
+                           << intro.err();
         expect_ended_as_after_esc(intro, "");
     }
 }

@@ -99,28 +99,31 @@ class RendererPresenter final : public Presenter {
     // Whether a present waits for the display's refresh, and if so the display's rate. The
     // display must name a rate (Xvfb names none, though it holds presents with vsync to about
     // 60 a second all the same, with no display behind it), and presents with vsync must take
-    // clearly longer than without (without a GPU, drawing alone can take a good part of a
-    // refresh). Timed over a few presents of the black screen each way, by the median: the
-    // first one or two with vsync may return at once, queued for later refreshes.
+    // clearly longer than the quickest without (without a GPU, drawing alone can take a good
+    // part of a refresh, and on a busy machine often longer). The display's period is the
+    // median of a few presents of the black screen with vsync: the first one or two may return
+    // at once, queued for later refreshes.
     double measure_refresh_rate() {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
             mode.refresh_rate <= 0) {
             return 0;
         }
-        double unpaced = median_present_ms(3);
+        double unpaced = present_times_ms(4).front();
         if (SDL_RenderSetVSync(renderer_, 1) != 0) return 0;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
             !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
             return 0;
         }
-        double paced = median_present_ms(5);
+        std::vector<double> paced_times = present_times_ms(5);
+        double paced = paced_times[paced_times.size() / 2];
         if (paced < 1 || paced < 2 * unpaced) return 0;
         return 1000 / paced;
     }
 
-    double median_present_ms(int count) {
+    // How long each of `count` presents of the black screen took, shortest first.
+    std::vector<double> present_times_ms(int count) {
         using Clock = std::chrono::steady_clock;
         std::vector<double> took;
         auto last = Clock::now();
@@ -132,7 +135,7 @@ class RendererPresenter final : public Presenter {
             last = now;
         }
         std::sort(took.begin(), took.end());
-        return took[took.size() / 2];
+        return took;
     }
 
     // The picture over `area`. Where an output pixel's centre falls exactly on the edge between
