@@ -110,10 +110,22 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
+// Whether within `seconds` a screenshot shows no frame full screen in `area`.
+bool eventually_not_full_screen(const std::string& display, const std::string& dump, Area area,
+                                double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        auto shot = screenshot(display);
+        if (shot && frame_shown(*shot, dump, area) == 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // Weston's repaints here come further apart than the display's pace takes by itself (see
 // pacing_test.cpp): left to itself the show keeps the VGA's pace, and INTRO_PACE asks for the
 // display's.
-TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOrIsTold) {
+TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysAndAltEnterWhetherSdlPicksWaylandOrIsTold) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
@@ -141,7 +153,13 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         }
 
         tap(x.display(), {"a", "space", "Return"});
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first);
+        size_t later = frame_shown_within(x.display(), dump, area, 5);
+        EXPECT_GT(later, first);
+        // Alt+Enter: a window, no longer the whole output; again: full screen, the show gone on.
+        tap(x.display(), {"alt+Return"});
+        EXPECT_TRUE(eventually_not_full_screen(x.display(), dump, area, 10));
+        tap(x.display(), {"alt+Return"});
+        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), later);
         ASSERT_TRUE(intro.running());
         // Esc held a moment, and again if the show goes on: on a busy machine Weston now and
         // then loses a key pressed into its window (Esc held for 20 s was never seen). Held
