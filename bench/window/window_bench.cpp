@@ -17,6 +17,7 @@
 
 #include "paced_screen.h"
 #include "sdl_window.h"
+#include "setting.h"
 #include "show.h"
 #include "virtual_pc.h"
 
@@ -132,6 +133,13 @@ int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     int64_t launched_ns = argc > 2 ? std::atoll(argv[2]) : 0;
 
+    host::PaceSetting pace;
+    try {
+        pace = intro_app::pace_setting();
+    } catch (const host::BadSetting& error) {
+        std::fprintf(stderr, "intro-window-bench: %s\n", error.what());
+        return 2;
+    }
     TimingClock clock;
     intro_app::Show show(clock);
     std::string why;
@@ -141,7 +149,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     TimedScreen timed(*window, show, seconds);
-    intro_app::PacedScreen screen(timed, clock.paced(), std::getenv("INTRO_PACE"));
+    intro_app::PacedScreen screen(timed, clock.paced(), pace);
     // The credit line is no figure: the report goes where stdout went, the credit nowhere.
     std::fflush(stdout);
     std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");

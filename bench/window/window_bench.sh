@@ -152,7 +152,7 @@ echo "| way of drawing | desktop | INTRO_PACE | pace taken | frames/s | frames p
 echo "| -------------- | ------- | ---------- | ---------- | -------- | ------------------ | --- |"
 pace_row() {  # PATH SERVER PACE
     if [ "$2" = weston ]; then start_weston 320 240; else start_xvfb 320 240; fi
-    INTRO_PACE="$3" INTRO_WINDOW_PATH="$1" "$build/intro-window-bench" 8 >"$work/bench" \
+    env ${3:+INTRO_PACE=$3} INTRO_WINDOW_PATH="$1" "$build/intro-window-bench" 8 >"$work/bench" \
         2>"$work/err" &
     local pid=$! histogram="none: no refresh"
     if [ "$2" = weston ]; then
@@ -183,6 +183,6 @@ echo
 echo "terminal (no refresh to follow), 160x50 cells:"
 for pace in "" display; do
     echo "INTRO_PACE=${pace:-(unset)}"
-    INTRO_PACE="$pace" python3 bench/terminal_bytes.py --program "$build/intro" --seconds 8 \
-        --modes kitty sixel blocks
+    env ${pace:+INTRO_PACE=$pace} python3 bench/terminal_bytes.py --program "$build/intro" \
+        --seconds 8 --modes kitty sixel blocks
 done

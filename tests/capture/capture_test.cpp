@@ -1,11 +1,15 @@
 // intro-capture end to end: its options, outputs, console text and exit codes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "../terminal/eventually.h"
 #include "png_file.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -39,10 +43,11 @@ class Capture : public ::testing::Test {
 
 TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},        {"--frames"},      {"--frames", "ten"}, {"--frames", "-1"},
-        {"--esc-at", "0"},  {"--from", "0"},   {"--key", "5"},      {"--key", "5:1"},
-        {"--key", "5:123"}, {"--key", "0:01"}, {"--key", "5:zz"},   {"--png", ""},
-        {"--frames", "1x"}, {"stray"},
+        {"--bogus"},        {"--frames"},      {"--frames", "ten"},
+        {"--frames", "-1"}, {"--esc-at", "0"}, {"--from", "0"},
+        {"--key", "5"},     {"--key", "5:1"},  {"--key", "5:123"},
+        {"--key", "0:01"},  {"--key", "5:zz"}, {"--png", ""},
+        {"--frames", "1x"}, {"stray"},         {"--dump", "-", "--y4m", "-"},
     };
     for (const auto& args : bad) {
         auto r = capture(args);
@@ -160,6 +165,8 @@ TEST_F(Capture, AnOutputThatCannotBeWrittenExitsWith1AndLeavesNoFile) {
     }
 }
 
+// The file size limit of a shell's `ulimit -f`, which by default ends the program with
+// SIGXFSZ.
 TEST_F(Capture, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
     std::ofstream(path("d")) << "earlier";
     auto r = capture({"--frames", "100", "--dump", path("d")}, {.max_file_bytes = 1 << 20});
@@ -167,6 +174,102 @@ TEST_F(Capture, AWriteThatFailsPartWayLeavesNoHalfWrittenFile) {
     EXPECT_NE(r.err.find(path("d")), std::string::npos);
     EXPECT_EQ(read(path("d")), "earlier");
     EXPECT_EQ(entries(), std::vector<std::string>{"d"});  // no partial file beside it
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+}
+
+// A disk that fills up part way (ENOSPC): a 1 MB tmpfs, mounted in a user and mount namespace
+// of the run's own, so that no root is needed.
+TEST_F(Capture, AFullDiskLeavesNoHalfWrittenFile) {
+    const std::string disk = path("disk");
+    fs::create_directory(disk);
+    const std::string script =
+        "mount -t tmpfs -o size=1m tmpfs \"$2\" || exit 0\n"
+        "\"$1\" --frames 100 --dump \"$2/d\"\n"
+        "echo \"exit $?\"\n"
+        "ls -A \"$2\"\n";
+    auto r = run_program("/usr/bin/unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                                              script, "sh", INTRO_CAPTURE, disk});
+    if (!r.out.starts_with("exit ")) GTEST_SKIP() << "no tmpfs of our own here: " << r.err;
+    EXPECT_EQ(r.out, "exit 1\n");  // and nothing left on the disk
+    EXPECT_EQ(r.err, "intro-capture: cannot write " + disk + "/d: No space left on device\n");
+}
+
+TEST_F(Capture, StandardOutputThatCannotBeWrittenSaysWhyInOneLineAndExitsWith1) {
+    using testing_pc::Stdout;
+    const std::string full = "No space left on device", closed = "Bad file descriptor";
+    const std::string text = "intro-capture: cannot write the intro's text to standard output: ";
+    const std::string output = "intro-capture: cannot write standard output: ";
+    struct Case {
+        std::vector<std::string> args;
+        Stdout to;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--esc-at", "2"}, Stdout::full, text + full},
+        {{"--esc-at", "2"}, Stdout::closed, text + closed},
+        {{"--esc-at", "2", "--dump", "-"}, Stdout::full, output + full},
+        {{"--esc-at", "2", "--dump", "-"}, Stdout::closed, output + closed},
+        {{"--esc-at", "2", "--y4m", "-"}, Stdout::full, output + full},
+        // The reader gone, as `| head -c 100` goes: the other file is not left half-written.
+        {{"--esc-at", "2", "--dump", path("e"), "--y4m", "-"},
+         Stdout::unread,
+         output + "Broken pipe"},
+        // Closed, stdout is not taken by the dump's file: the text is not written into it.
+        {{"--esc-at", "2", "--dump", path("d")}, Stdout::closed, text + closed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + " stdout " + std::to_string(static_cast<int>(c.to)));
+        auto r = capture(c.args, {.stdout_to = c.to});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.err + "\n");
+    }
+    EXPECT_EQ(fs::file_size(path("d")), (2 + 64) * frame_bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"d"});  // nothing of "e"
+}
+
+TEST_F(Capture, DumpDashWritesTheFramesToStdoutAndTheTextToStderr) {
+    ASSERT_EQ(capture({"--esc-at", "20", "--dump", path("d")}).exit_code, 0);
+    auto r = capture({"--esc-at", "20", "--dump", "-"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, credit);
+    EXPECT_TRUE(r.out == read(path("d"))) << r.out.size() << " bytes on stdout";
+    EXPECT_EQ(entries(), std::vector<std::string>{"d"});  // no file named "-"
+}
+
+// A run stopped by a signal part way through its output: the temporary file beside the final
+// name is removed, the signal named, and the exit code 128 + the signal's number.
+TEST_F(Capture, AStopSignalLeavesNoFileBehind) {
+    testing_pc::ScratchDir logs;
+    const std::pair<int, std::string> signals[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& [number, name] : signals) {
+        SCOPED_TRACE(name);
+        const std::string err = logs.path(name);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            testing_pc::exec_program(INTRO_CAPTURE,
+                                     {"--frames", "4000000000", "--dump", path("big")});
+        }
+        ASSERT_GT(pid, 0);
+        // Under way: the temporary file holds frames.
+        auto writing = [&] {
+            for (const auto& e : fs::directory_iterator(dir_.path())) {
+                if (fs::file_size(e.path()) >= 10 * frame_bytes) return true;
+            }
+            return false;
+        };
+        bool under_way = testing_pc::eventually(30, writing);
+        kill(pid, number);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(under_way);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + number);
+        EXPECT_EQ(read(err), "intro-capture: interrupted by " + name + "\n");
+        EXPECT_EQ(entries(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "run_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -30,8 +31,19 @@ ProgramResult run_program(const std::string& path, const std::vector<std::string
         close(err[0]);
         close(out[1]);
         close(err[1]);
+        if (limits.stdout_to == Stdout::closed) close(1);
+        if (limits.stdout_to == Stdout::full) {
+            int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            close(full);
+        }
+        int unread[2];
+        if (limits.stdout_to == Stdout::unread && pipe(unread) == 0) {
+            dup2(unread[1], 1);
+            close(unread[0]);
+            close(unread[1]);
+        }
         if (limits.max_file_bytes >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
             rlimit limit{static_cast<rlim_t>(limits.max_file_bytes),
                          static_cast<rlim_t>(limits.max_file_bytes)};
             setrlimit(RLIMIT_FSIZE, &limit);

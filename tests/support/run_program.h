@@ -1,6 +1,7 @@
 // Runs a program as a child process and collects what it printed and its exit code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,15 @@ struct ProgramResult {
     std::string err;
 };
 
+// Where the program's standard output goes: collected, closed, a device that is always full
+// (writes fail with ENOSPC), or a pipe whose reader has gone (EPIPE, or SIGPIPE).
+enum class Stdout : uint8_t { collected, closed, full, unread };
+
 struct RunLimits {
-    long max_file_bytes = -1;  // RLIMIT_FSIZE, to make writes fail part way
+    // RLIMIT_FSIZE, to make writes fail part way; SIGXFSZ is left as it is, as a shell's
+    // `ulimit -f` leaves it.
+    long max_file_bytes = -1;
+    Stdout stdout_to = Stdout::collected;
 };
 
 // In a child process: becomes the program at `path`, given `args`; exits 127 if it cannot.

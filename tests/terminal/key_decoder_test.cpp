@@ -13,6 +13,8 @@ using host::terminal::KeyEvent;
 
 constexpr KeyEvent esc{KeyEvent::esc};
 constexpr KeyEvent interrupt{KeyEvent::interrupt};
+constexpr KeyEvent quit{KeyEvent::quit};
+constexpr KeyEvent suspend{KeyEvent::suspend};
 constexpr KeyEvent key(uint8_t code) {
     return {KeyEvent::key, code, false};
 }
@@ -59,6 +61,9 @@ TEST(KeyDecoder, SequencesToKeys) {
         {"Ctrl+C", "\x03", {interrupt}},
         {"Ctrl+C twice", "\x03\x03", {interrupt, interrupt}},
         {"Esc then Ctrl+C", "\x1b\x03", {interrupt}},
+        {"Ctrl+Backslash", "\x1c", {quit}},
+        {"Ctrl+Z", "\x1a", {suspend}},
+        {"Ctrl+Y, next to it", "\x19", {key(0x15)}},
         {"up", "\x1b[A", {ext(0x48)}},
         {"down", "\x1b[B", {ext(0x50)}},
         {"right", "\x1b[C", {ext(0x4D)}},

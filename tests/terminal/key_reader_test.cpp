@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "eventually.h"
@@ -93,6 +94,43 @@ TEST_F(KeyReaderTest, CtrlCIsRaisedAsSigint) {
     EXPECT_TRUE(eventually(5, [] { return interrupts == 2; }));
     EXPECT_EQ(codes_after_a_while(0), Codes{});
     sigaction(SIGINT, &previous, nullptr);
+}
+
+volatile sig_atomic_t last_signal = 0;
+
+// Ctrl+Backslash and Ctrl+Z too, as the terminal would raise them. Ctrl+Z stops the whole
+// process group, as a shell's job: here the test's group of its own.
+TEST_F(KeyReaderTest, CtrlBackslashAndCtrlZAreRaisedAsSigquitAndSigtstp) {
+    ASSERT_EQ(setpgid(0, 0), 0);
+    const std::pair<const char*, int> cases[] = {{"\x1c", SIGQUIT}, {"\x1a", SIGTSTP}};
+    for (const auto& [byte, expected] : cases) {
+        int signal_number = expected;  // for the lambda below
+        struct sigaction action {
+        }, previous{};
+        action.sa_handler = [](int s) { last_signal = s; };
+        sigaction(signal_number, &action, &previous);
+        last_signal = 0;
+        type(byte);
+        EXPECT_TRUE(eventually(5, [&] { return last_signal == signal_number; })) << signal_number;
+        sigaction(signal_number, &previous, nullptr);
+    }
+    EXPECT_EQ(codes_after_a_while(0), Codes{});
+}
+
+// What was read before the reader started (while the terminal was asked what it can show) is
+// taken first: the keys in it count, the answers do not.
+TEST(KeyReader, TakesWhatWasHeardBeforeFirst) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    RecordingInput input;
+    {
+        KeyReader reader(pipe_fds[0], input);
+        reader.start("x\x1b[?62;4c\x1b");
+        EXPECT_TRUE(eventually(5, [&] { return input.seen().size() >= 3; }));
+        EXPECT_EQ(input.seen(), (Codes{0x2D, 0xAD, 0x01}));
+    }
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
 }
 
 }  // namespace

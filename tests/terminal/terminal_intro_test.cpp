@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -209,6 +211,69 @@ TEST(TerminalIntro, AskedForTheDisplaysPaceItKeepsTheVgasAndSaysSoOnTheMainScree
     ASSERT_NE(note, std::string::npos) << text;
     EXPECT_LT(note, text.find(credit)) << text;
 }
+
+// The state of a process as /proc shows it: R, S, T (stopped) ...
+char process_state(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    size_t at = stat.rfind(')');
+    return at != std::string::npos && at + 2 < stat.size() ? stat[at + 2] : '?';
+}
+
+// Ctrl+Z, or SIGTSTP from elsewhere, as in less or vim: the terminal is given back exactly
+// as it was found before the program stops; `fg` brings back the picture, whole, and the show
+// goes on, Esc and all.
+struct Suspend {
+    const char* name;
+    std::string key;  // or else SIGTSTP sent
+};
+
+void PrintTo(const Suspend& suspend, std::ostream* os) {
+    *os << suspend.name;
+}
+
+class TerminalIntroSuspend : public ::testing::TestWithParam<Suspend> {};
+
+TEST_P(TerminalIntroSuspend, GivesTheTerminalBackAndTakesItAgainOnFg) {
+    TmuxPane pane(TmuxPane::Shell{}, 80, 25);
+    pane.start_in_shell(program);
+    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
+    std::optional<pid_t> pid = pane.program_pid();
+    ASSERT_TRUE(pid.has_value());
+
+    if (GetParam().key.empty()) {
+        kill(*pid, SIGTSTP);
+    } else {
+        pane.send_keys({GetParam().key});
+    }
+    EXPECT_TRUE(eventually(10, [&] { return process_state(*pid) == 'T'; }))
+        << "not stopped: " << process_state(*pid);
+    EXPECT_TRUE(eventually(10, [&] { return pane.state() == "alternate_on=0 cursor_flag=1"; }))
+        << pane.state();
+    EXPECT_EQ(pane.capture().find("\xE2\x96"), std::string::npos) << "picture on the main screen";
+    pane.type_line("stty -a > '" + pane.path("during.part") + "'; mv '" + pane.path("during.part") +
+                   "' '" + pane.path("during") + "'");
+    std::string during;
+    EXPECT_TRUE(eventually(10, [&] { return !(during = pane.read("during")).empty(); }));
+    EXPECT_EQ(during, pane.settings_before());
+
+    pane.type_line("fg; " + pane.finish_in_shell_line());
+    EXPECT_TRUE(eventually(10, [&] { return pane.state() == "alternate_on=1 cursor_flag=0"; }))
+        << pane.state();
+    // Drawn whole on the screen taken over again: stars and the text band.
+    Census census = wait_for_show(pane, 80, 25, 20);
+    EXPECT_GE(census.stars, 10);
+    EXPECT_GE(census.text, 20);
+    EXPECT_NE(process_state(*pid), 'T');
+
+    pane.send_keys({"Escape"});  // raw again: the lone byte is Esc
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+    expect_terminal_given_back(pane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalIntroSuspend,
+                         ::testing::Values(Suspend{"CtrlZ", "C-z"}, Suspend{"Sigtstp", ""}),
+                         [](const auto& suspend) { return std::string(suspend.param.name); });
 
 TEST(TerminalIntro, WithoutDisplayOrTerminalSaysSoAndExits1) {
     // Under a time limit: a program that found somewhere to show the intro would run on.

@@ -5,6 +5,7 @@
 
 #include "colour_256.h"
 #include "picture_mode.h"
+#include "setting.h"
 #include "terminal_query.h"
 
 namespace {
@@ -90,14 +91,44 @@ TEST(ChooseMode, TheBestTheTerminalSaysItShows) {
         EXPECT_EQ(choose_mode(c.setting, c.abilities, c.knows_cells, c.rgb), c.want)
             << int(c.setting) << " " << c.knows_cells << " " << c.rgb;
     }
-    EXPECT_EQ(host::terminal::mode_setting(nullptr), ModeSetting::automatic);
-    EXPECT_EQ(host::terminal::mode_setting("sixel"), ModeSetting::sixel);
-    EXPECT_EQ(host::terminal::mode_setting("bogus"), ModeSetting::automatic);
     EXPECT_TRUE(host::terminal::says_24_bit_colour("truecolor", false));
     EXPECT_TRUE(host::terminal::says_24_bit_colour("24bit", false));
     EXPECT_FALSE(host::terminal::says_24_bit_colour(nullptr, false));
     EXPECT_FALSE(host::terminal::says_24_bit_colour("yes", false));
     EXPECT_TRUE(host::terminal::says_24_bit_colour(nullptr, true));
+}
+
+// INTRO_TERMINAL's values; one it does not take is named with those it does.
+TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        ModeSetting want;
+        const char* error;  // nullptr: none
+    };
+    const Case cases[] = {
+        {nullptr, ModeSetting::automatic, nullptr},
+        {"auto", ModeSetting::automatic, nullptr},
+        {"kitty", ModeSetting::kitty, nullptr},
+        {"sixel", ModeSetting::sixel, nullptr},
+        {"blocks", ModeSetting::blocks, nullptr},
+        {"kity", {}, "INTRO_TERMINAL is 'kity', not auto, kitty, sixel or blocks"},
+        {"BLOCKS", {}, "INTRO_TERMINAL is 'BLOCKS', not auto, kitty, sixel or blocks"},
+        {"", {}, "INTRO_TERMINAL is '', not auto, kitty, sixel or blocks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        if (c.value) {
+            setenv("INTRO_TERMINAL", c.value, 1);
+        } else {
+            unsetenv("INTRO_TERMINAL");
+        }
+        try {
+            EXPECT_EQ(host::terminal::mode_setting(), c.want);
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const host::BadSetting& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
 }
 
 int luma(const Rgb& c) {

@@ -13,26 +13,65 @@
 
 namespace testing_pc {
 
-TmuxPane::TmuxPane(const std::string& program, int columns, int rows,
-                   const std::vector<std::string>& environment) {
+namespace {
+
+std::string make_dir() {
     char pattern[] = "/tmp/intro-term-test-XXXXXX";
-    if (mkdtemp(pattern)) dir_ = pattern;
-    socket_ = "intro-term-" + std::to_string(getpid()) + "-" + dir_.substr(dir_.size() - 6);
+    return mkdtemp(pattern) ? pattern : "";
+}
+
+// Runs `program` with its pid noted in `pid_file`: a shell that becomes the program.
+std::string run_noting_pid(const std::string& pid_file, const std::string& program) {
+    return "sh -c 'echo $$ > \"$0\"; exec \"$1\"' '" + pid_file + "' '" + program + "'";
+}
+
+}  // namespace
+
+TmuxPane::TmuxPane(const std::string& program, int columns, int rows,
+                   const std::vector<std::string>& environment)
+    : dir_(make_dir()) {
     {
         std::ofstream script(dir_ + "/run.sh");
         script << "stty -a > '" << dir_ << "/before'\n"
-               << "sh -c 'echo $$ > \"$0\"; exec \"$1\"' '" << dir_ << "/pid' '" << program << "'\n"
+               << run_noting_pid(dir_ + "/pid", program) << "\n"
                << "status=$?\n"
                << "stty -a > '" << dir_ << "/after'\n"
                << "echo $status > '" << dir_ << "/status.part'\n"
                << "mv '" << dir_ << "/status.part' '" << dir_ << "/status'\n"
                << "exec sleep 600\n";
     }
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL";
+    start("sh '" + dir_ + "/run.sh'", columns, rows, environment);
+}
+
+TmuxPane::TmuxPane(Shell, int columns, int rows, const std::vector<std::string>& environment)
+    : dir_(make_dir()) {
+    // dash, which leaves the terminal's settings as a stopped job left them.
+    start("sh -i", columns, rows, environment);
+}
+
+void TmuxPane::start(const std::string& command, int columns, int rows,
+                     const std::vector<std::string>& environment) {
+    socket_ = "intro-term-" + std::to_string(getpid()) + "-" + dir_.substr(dir_.size() - 6);
+    std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL -u ENV";
     for (const std::string& variable : environment)
-        command += " '" + variable + "'";
+        line += " '" + variable + "'";
     tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
-          command + " sh '" + dir_ + "/run.sh'"});
+          line + " " + command});
+}
+
+void TmuxPane::start_in_shell(const std::string& program) const {
+    type_line("stty -a > '" + dir_ + "/before'");
+    type_line(run_noting_pid(dir_ + "/pid", program));
+}
+
+std::string TmuxPane::finish_in_shell_line() const {
+    return "status=$?; stty -a > '" + dir_ + "/after'; echo $status > '" + dir_ +
+           "/status.part'; mv '" + dir_ + "/status.part' '" + dir_ + "/status'";
+}
+
+void TmuxPane::type_line(const std::string& line) const {
+    tmux({"send-keys", "-l", line});
+    tmux({"send-keys", "Enter"});
 }
 
 TmuxPane::~TmuxPane() {

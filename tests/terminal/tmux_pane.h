@@ -17,6 +17,11 @@ class TmuxPane {
     // shell notes the terminal's settings (stty -a) before and after, and the exit status.
     TmuxPane(const std::string& program, int columns, int rows,
              const std::vector<std::string>& environment = {"COLORTERM=truecolor"});
+    // An interactive shell with job control (Ctrl+Z, fg) in the pane instead, for the test to
+    // type the program's command into: see start_in_shell.
+    struct Shell {};
+    TmuxPane(Shell, int columns, int rows,
+             const std::vector<std::string>& environment = {"COLORTERM=truecolor"});
     ~TmuxPane();
     TmuxPane(const TmuxPane&) = delete;
     TmuxPane& operator=(const TmuxPane&) = delete;
@@ -25,6 +30,15 @@ class TmuxPane {
     std::string capture(bool escapes = false) const;
     // tmux key names: "Escape", "Up", "C-c", "F1", "a" ...
     void send_keys(const std::vector<std::string>& keys) const;
+    // Types `line` and Enter.
+    void type_line(const std::string& line) const;
+    // In the shell: notes the settings, then runs `program` as a job of its own. Once the test
+    // has typed `finish_in_shell_line()` (after `fg`, say), the settings after and the exit
+    // status are noted as for a program started by the pane itself.
+    void start_in_shell(const std::string& program) const;
+    std::string finish_in_shell_line() const;
+    // A file of the pane's own folder, for the shell to write.
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void resize(int columns, int rows) const;
     // Whether the alternate screen is on and the cursor shown, as tmux sees it.
     std::string state() const;
@@ -37,9 +51,13 @@ class TmuxPane {
     std::string settings_before() const { return read("before"); }
     std::string settings_after() const { return read("after"); }
 
-  private:
-    std::string tmux(const std::vector<std::string>& args) const;
+    // A file of the pane's folder as it is now; empty when it is not there.
     std::string read(const std::string& name) const;
+
+  private:
+    void start(const std::string& command, int columns, int rows,
+               const std::vector<std::string>& environment);
+    std::string tmux(const std::vector<std::string>& args) const;
 
     std::string dir_;
     std::string socket_;

@@ -94,12 +94,14 @@ std::optional<Picture> screenshot(const std::string& display) {
 }
 
 BackgroundProgram::BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                                     const std::string& display, const Environment& env)
+                                     const std::string& display, const Environment& env,
+                                     bool own_group)
     : dir_(make_temp_dir()) {
     std::string out = dir_ + "/out";
     std::string err = dir_ + "/err";
     pid_ = fork();
     if (pid_ == 0) {
+        if (own_group) setpgid(0, 0);
         if (display.empty()) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
@@ -174,6 +176,12 @@ int BackgroundProgram::threads_named(const std::string& prefix) const {
     return count;
 }
 
+bool BackgroundProgram::stopped() const {
+    std::string stat = read_file("/proc/" + std::to_string(pid_) + "/stat");
+    size_t at = stat.rfind(')');  // after the name, the state
+    return at != std::string::npos && at + 2 < stat.size() && stat[at + 2] == 'T';
+}
+
 WindowManager::WindowManager(const std::string& display) {
     // openbox runs its start-up command once it has started up, not when it first says it runs.
     const std::string started = scratch_.path("started");
@@ -208,10 +216,6 @@ Weston::Weston(const std::string& display, int width, int height) : display_(dis
         window_ = ids.substr(0, ids.find('\n'));
         return !window_.empty();
     });
-    // Before any client comes: Weston gives up its seat's keyboard focus when its window loses
-    // the X server's, and a change of focus while a client's surface has it now and then left
-    // that surface without keys for good on a busy machine.
-    if (!window_.empty()) focus();
 }
 
 Environment Weston::client_environment() const {

@@ -40,8 +40,11 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 class BackgroundProgram {
   public:
     // `display` becomes DISPLAY; empty removes DISPLAY and WAYLAND_DISPLAY. Then `env` is set.
+    // With `own_group`, it runs in a process group of its own, as a shell's job: stopped, it is
+    // left alone whatever else in the test's group comes and goes.
     BackgroundProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::string& display, const Environment& env = {});
+                      const std::string& display, const Environment& env = {},
+                      bool own_group = false);
     BackgroundProgram(const BackgroundProgram&) = delete;
     BackgroundProgram& operator=(const BackgroundProgram&) = delete;
     ~BackgroundProgram();
@@ -59,6 +62,8 @@ class BackgroundProgram {
     std::string err() const;
     // While it runs: how many of its threads have names that begin with `prefix`.
     int threads_named(const std::string& prefix) const;
+    // While it runs: whether it is stopped (by SIGTSTP or SIGSTOP).
+    bool stopped() const;
 
   private:
     void reap(int status);
@@ -87,7 +92,7 @@ class WindowManager {
 };
 
 // Weston, Debian's, with its X11 back end: its one output a window that fills the X server's
-// `width` x `height` screen, with a seat whose keyboard is that window's, focused. Its socket and
+// `width` x `height` screen, with a seat whose keyboard is that window's. Its socket and
 // runtime folder are its own.
 class Weston {
   public:
@@ -99,8 +104,7 @@ class Weston {
     Environment client_environment() const;
     // Its window on the X server, which shows its output.
     const std::string& window() const { return window_; }
-    // Focuses Weston's window on the X server, so that xdotool's keys reach it; done as it
-    // starts.
+    // Focuses Weston's window on the X server, so that xdotool's keys reach it.
     void focus() const;
     std::string log() const { return program_->err(); }
 

@@ -8,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
+#include "../terminal/eventually.h"
 #include "desktop.h"
 #include "run_program.h"
 #include "show_checks.h"
@@ -110,6 +114,162 @@ TEST(Openbox, ItsCloseEndsTheShowAsEsc) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
+// Stopped from a shell (SIGTSTP) and continued, the show in its window goes on, frame after
+// frame, and Esc ends it as ever.
+TEST(Openbox, StoppedAndContinuedTheShowGoesOn) {
+    std::string dump = capture_frames(1400);
+    XServer x(800, 600);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    WindowManager openbox(x.display());
+    ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+    BackgroundProgram intro(INTRO, {}, x.display(), {}, true);
+    ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+
+    intro.send(SIGTSTP);
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!intro.stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(intro.stopped());
+    std::this_thread::sleep_for(1s);  // stopped for a while, as by a person
+    intro.send(SIGCONT);
+
+    Area area = picture_area(800, 600);
+    size_t first = frame_shown_within(x.display(), dump, area, 10);
+    EXPECT_GT(first, 0u) << "the window shows none of the stepped virtual PC's frames";
+    size_t later = 0;
+    until = std::chrono::steady_clock::now() + 10s;
+    while (later <= first && std::chrono::steady_clock::now() < until)
+        later = frame_shown_within(x.display(), dump, area, 10);
+    EXPECT_GT(later, first) << "the show did not go on";
+    tap(x.display(), {"Escape"});
+    ASSERT_TRUE(intro.wait(20));
+    EXPECT_EQ(intro.killed_by(), 0) << intro.err();
+    expect_ended_as_after_esc(intro, x.display());
+}
+
+// Down to a single pixel, both ways of drawing: what fits of the 4:3 area is drawn, or nothing
+// where not even a pixel of it fits (1x1, 1 pixel high), and the show goes on.
+TEST(Openbox, AWindowOfAnySizeShowsWhatFitsAndTheShowGoesOn) {
+    std::string dump = capture_frames(1400);
+    for (std::string path : {"surface", "renderer"}) {
+        SCOPED_TRACE(path);
+        XServer x(800, 600);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        WindowManager openbox(x.display());
+        ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+        Environment env{{"INTRO_WINDOW_PATH", path}};
+        if (path == "renderer") env.push_back(no_leak_checks);
+        BackgroundProgram intro(INTRO, {}, x.display(), env);
+        std::string window = intro_window(x.display(), 20);
+        ASSERT_NE(window, "") << intro.err();
+        ASSERT_TRUE(shot_with_text(x.display(), 20));
+        tap(x.display(), {"alt+Return"});
+        place_once(x.display(), window, [](const Area& a) { return a.width < 800; });
+
+        for (auto size : {std::pair{1, 1}, {1, 300}, {300, 1}, {2, 2}, {3, 7}}) {
+            const int width = size.first, height = size.second;
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            xdotool(x.display(),
+                    {"windowsize", window, std::to_string(width), std::to_string(height)});
+            Area at = place_once(x.display(), window, [&](const Area& a) {
+                          return a.width == width && a.height == height;
+                      }).window;
+            ASSERT_EQ(at.width, width);
+            ASSERT_EQ(at.height, height);
+            // Frames are drawn at that size meanwhile (at most one would have ended the show),
+            // then the picture comes back at a size that shows it.
+            xdotool(x.display(), {"windowsize", window, "400", "300"});
+            Area big = place_once(x.display(), window, [](const Area& a) {
+                           return a.width == 400 && a.height == 300;
+                       }).window;
+            ASSERT_TRUE(intro.running()) << intro.err();
+            EXPECT_GT(frame_shown_within(x.display(), dump, picture_area(400, 300), 10, big), 0u)
+                << "the window shows none of the stepped virtual PC's frames";
+        }
+        tap(x.display(), {"Escape"});
+        ASSERT_TRUE(intro.wait(20));
+        expect_ended_as_after_esc(intro, x.display());
+    }
+}
+
+// The credit line that cannot be written: the window goes as after Esc, then one line says so
+// and the exit code is 1. Closed, stdout is kept from the X connection that would take its
+// number (the credit line went into it, and the program hung).
+TEST(Openbox, WhereStdoutIsClosedOrFullTheShowEndsAndSaysTheCreditLineWasNotWritten) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    WindowManager openbox(x.display());
+    ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+    const std::string said = "intro: cannot write the credit line to standard output: ";
+    for (auto [redirect, why] : {std::pair<std::string, std::string>{">&-", "Bad file descriptor"},
+                                 {">/dev/full", "No space left on device"}}) {
+        SCOPED_TRACE(redirect);
+        BackgroundProgram intro("/bin/sh", {"-c", "exec \"$0\" " + redirect, INTRO}, x.display());
+        ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
+        ASSERT_TRUE(shot_with_text(x.display(), 20));
+        tap(x.display(), {"Escape"});
+        ASSERT_TRUE(intro.wait(20)) << "the intro did not end after Esc";
+        EXPECT_EQ(intro.exit_code(), 1);
+        EXPECT_EQ(intro.err(), said + why + "\n");
+        EXPECT_EQ(intro_window(x.display(), 0), "");
+    }
+}
+
+// What Weston told the intro of its keyboard, as libwayland logs the intro's connection on
+// stderr with WAYLAND_DEBUG=client, a line each: "[12.345] wl_keyboard@21.key(16, 99, 1, 1)".
+// The events in order: "enter(...)", "key(...)", ...
+std::vector<std::string> keyboard_events(const std::string& log) {
+    std::vector<std::string> events;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        auto at = line.find("] wl_keyboard@");  // requests have "-> " there
+        if (at != std::string::npos) events.push_back(line.substr(line.find('.', at) + 1));
+    }
+    return events;
+}
+
+// The events, for a message: "enter(...); key(...); ...".
+std::string keyboard_story(const std::string& log) {
+    std::string story;
+    for (const auto& event : keyboard_events(log))
+        story += (story.empty() ? "" : "; ") + event;
+    return story;
+}
+
+// Whether the intro's window has the keyboard, as Weston last said.
+bool keyboard_focused(const std::string& log) {
+    bool focused = false;
+    for (const auto& event : keyboard_events(log)) {
+        if (event.starts_with("enter(")) focused = true;
+        if (event.starts_with("leave(")) focused = false;
+    }
+    return focused;
+}
+
+// Whether the evdev key `code` came pressed (`state` 1) or let go (0).
+bool key_seen(const std::string& log, int code, int state) {
+    const std::string end = ", " + std::to_string(code) + ", " + std::to_string(state) + ")";
+    for (const auto& event : keyboard_events(log)) {
+        if (event.starts_with("key(") && event.ends_with(end)) return true;
+    }
+    return false;
+}
+
+// Stderr without the log: what the intro itself said.
+std::string said(const std::string& log) {
+    std::string words;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("[")) words += line + "\n";
+    }
+    return words;
+}
+
+// Keys typed into Weston's window on the X server reach the intro only once Weston has given
+// the intro's surface its keyboard, and only while its window has the X server's focus. Each
+// step waits for Weston to say, in the intro's protocol log, that it has happened: the
+// keyboard's focus, then each key.
 // Whether within `seconds` a screenshot shows no frame full screen in `area`.
 bool eventually_not_full_screen(const std::string& display, const std::string& dump, Area area,
                                 double seconds) {
@@ -136,23 +296,38 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysAndAltEnterWhetherSdlPic
         ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
+        env.emplace_back("WAYLAND_DEBUG", "client");
         if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
         if (told) env.emplace_back("INTRO_PACE", "display");
+        // The X server's focus moves before the intro comes: Weston takes the keyboard from its
+        // surfaces while its window has not the focus, and a change once the intro's window
+        // has it may leave it without.
+        weston.focus();
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
         // Until the show's window comes, Weston shows its own pictures.
         const Area area = picture_area(width, height);
         size_t first = frame_shown_within(x.display(), dump, area, 30);
         ASSERT_GT(first, 0u) << "the screen shows none of the stepped virtual PC's frames; "
-                             << "stderr: " << intro.err();
+                             << "stderr: " << said(intro.err());
         // Without a GPU, Mesa's llvmpipe draws on a thread for each million pixels of the screen
         // (here one), or on as many as the user asks for.
         if (int threads = intro.threads_named("llvmpipe-"); threads > 0) {
             EXPECT_EQ(threads, told ? 3 : 1);
         }
 
-        tap(x.display(), {"a", "space", "Return"});
+        ASSERT_TRUE(eventually(20, [&] { return keyboard_focused(intro.err()); }))
+            << "Weston did not give the intro's window the keyboard";
+        // Other keys change nothing; each is seen let go before the next.
+        for (auto typed : {std::pair{"a", 30}, {"space", 57}, {"Return", 28}}) {
+            const char* key = typed.first;
+            const int code = typed.second;  // evdev's
+            tap(x.display(), {key});
+            ASSERT_TRUE(eventually(20, [&] { return key_seen(intro.err(), code, 0); }))
+                << key << " typed into Weston's window did not reach the intro; its keyboard: "
+                << keyboard_story(intro.err());
+        }
         size_t later = frame_shown_within(x.display(), dump, area, 5);
         EXPECT_GT(later, first);
         // Alt+Enter: a window, no longer the whole output; again: full screen, the show gone on.
@@ -161,21 +336,18 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysAndAltEnterWhetherSdlPic
         tap(x.display(), {"alt+Return"});
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), later);
         ASSERT_TRUE(intro.running());
-        // Esc held a moment, and again if the show goes on: on a busy machine Weston now and
-        // then loses a key pressed into its window (Esc held for 20 s was never seen). Held
-        // longer than a frame lasts, also when a busy Weston repaints seldom and the show is
-        // paced by it; for the same reason the fade may last longer than its 0.9 s.
-        bool ended = false;
-        for (int press = 0; press < 10 && !ended; ++press) {
-            xdotool(x.display(), {"keydown", "Escape"});
-            std::this_thread::sleep_for(300ms);
-            xdotool(x.display(), {"keyup", "Escape"});
-            ended = intro.wait(2);
-        }
-        ended = ended || intro.wait(30);
-        ASSERT_TRUE(ended) << "Esc typed into Weston's window did not end the show; stderr: "
-                           << intro.err();
-        expect_ended_as_after_esc(intro, "");
+
+        // Esc held until the show has ended: seen down, whatever the intro's frames are doing.
+        xdotool(x.display(), {"keydown", "Escape"});
+        EXPECT_TRUE(eventually(20, [&] { return key_seen(intro.err(), 1, 1); }))
+            << "Esc typed into Weston's window did not reach the intro; its keyboard: "
+            << keyboard_story(intro.err());
+        bool ended = intro.wait(20);  // the fade: 64 frames, 0.9 s at the VGA's pace
+        xdotool(x.display(), {"keyup", "Escape"});
+        ASSERT_TRUE(ended) << "Esc reached the intro, but the show went on";
+        EXPECT_EQ(intro.exit_code(), 0);
+        EXPECT_EQ(intro.out(), credit);
+        EXPECT_EQ(said(intro.err()), "");
     }
 }
 
@@ -196,6 +368,7 @@ TerminalRun run_in_terminal(const std::string& path, const Environment& env, dou
     if (pid == 0) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+        setenv("TERM", "xterm-256color", 1);  // whatever terminal the tests run in
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
         exec_program(path, {});
@@ -249,6 +422,67 @@ TEST(Weston, WhereTheWindowCannotBeDrawnItSaysWhatFailedOrShowsTheTerminal) {
     EXPECT_TRUE(sent_esc) << "the intro did not show itself in the terminal";
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.output.find("Code by Quillbarrow."), std::string::npos);
+}
+
+// A setting with a value it does not take ends the program before anything opens, whichever
+// way the show would have gone: one line names it and the values it takes, exit code 2.
+TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    const std::string terminal_values = "', not auto, kitty, sixel or blocks\r\n";
+    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::string pace_values = "', not auto, display or vga\r\n";
+    const std::pair<std::string, std::string> settings[] = {
+        {"INTRO_TERMINAL", "kity"}, {"INTRO_TERMINAL", "BLOCKS"},
+        {"INTRO_TERMINAL", ""},     {"INTRO_WINDOW_PATH", "surfce"},
+        {"INTRO_WINDOW_PATH", ""},  {"INTRO_PACE", "fast"},
+        {"INTRO_PACE", ""},
+    };
+    for (const auto& [name, value] : settings) {
+        SCOPED_TRACE(name + "=" + value);
+        // With a display and a terminal: neither is used.
+        auto run = run_in_terminal(INTRO, {{"DISPLAY", x.display()}, {name, value}}, 20,
+                                   [](const std::string&, int) {});
+        EXPECT_EQ(run.exit_code, 2);
+        const std::string& values = name == "INTRO_TERMINAL" ? terminal_values
+                                    : name == "INTRO_PACE"   ? pace_values
+                                                             : window_values;
+        EXPECT_EQ(run.output, "intro: " + name + " is '" + value + values);
+        EXPECT_EQ(intro_window(x.display(), 0), "");
+    }
+}
+
+// DISPLAY names an X server that is not there: one line says which and why, before the show
+// goes to the terminal (it is there again once the terminal is given back); with no terminal,
+// the same reason in the one line that ends the program.
+TEST(Settings, ADisplayThatCannotBeOpenedIsNamedAndWhyBeforeTheTerminalShowsTheIntro) {
+    const std::string display = ":999";
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X999")) << "an X server is at :999";
+    const std::string why = "intro: cannot connect to the X display :999 (DISPLAY): ";
+    bool sent_esc = false;
+    // A terminal the show can be drawn in as half blocks, whatever the tests' own.
+    const Environment env{{"DISPLAY", display}, {"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}};
+    auto run = run_in_terminal(INTRO, env, 30, [&](const std::string& output, int terminal) {
+        if (!sent_esc && output.size() > 20000) {
+            sent_esc = write(terminal, "\x1b", 1) == 1;
+        }
+    });
+    EXPECT_TRUE(sent_esc) << "the intro did not show itself in the terminal: " << run.output;
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.output.starts_with(why)) << run.output.substr(0, 300);
+    auto line_end = run.output.find("\r\n");
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_TRUE(run.output.substr(0, line_end).ends_with("; showing the intro in the terminal"))
+        << run.output.substr(0, line_end);
+    EXPECT_EQ(run.output.find("\x1b"), line_end + 2) << "the terminal was taken after the line";
+    EXPECT_NE(run.output.find("Code by Quillbarrow."), std::string::npos);
+
+    BackgroundProgram intro(INTRO, {}, display);
+    ASSERT_TRUE(intro.wait(20));
+    EXPECT_EQ(intro.exit_code(), 1);
+    std::string err = intro.err();
+    EXPECT_TRUE(err.starts_with("intro: no display to show the intro on: " + why.substr(7))) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,40 +29,37 @@ TEST(Pace, AFrameIsShownForTheRefreshesThatBringTheRateNearest70Hz) {
 }
 
 TEST(Pace, TheDisplaysWhereItsRateLiesWithin20PercentOf70HzOrWhereAsked) {
+    using host::PaceSetting;
     struct Case {
-        std::optional<std::string> setting;
+        PaceSetting setting;
         double hz;
         Pace pace;
         int refreshes;
         std::string note;
     };
-    const std::string unknown = ", not 'display' or 'vga'; paced as by default";
     const Case cases[] = {
-        {std::nullopt, 60, Pace::display, 1, ""},
-        {std::nullopt, 144, Pace::display, 2, ""},
-        {std::nullopt, 240, Pace::display, 3, ""},
-        {std::nullopt, 57, Pace::display, 1, ""},
-        {std::nullopt, 84, Pace::display, 1, ""},
-        {std::nullopt, 0, Pace::vga, 0, ""},
-        {std::nullopt, 45, Pace::vga, 0, ""},
-        {std::nullopt, 55, Pace::vga, 0, ""},
-        {std::nullopt, 86, Pace::vga, 0, ""},
-        {std::nullopt, 100, Pace::vga, 0, ""},  // 50 Hz a frame, or 100
-        {"", 60, Pace::display, 1, ""},
-        {"vga", 60, Pace::vga, 0, ""},
-        {"display", 45, Pace::display, 1, ""},
-        {"display", 100, Pace::display, 2, ""},
-        {"display", 0, Pace::vga, 0,
+        {PaceSetting::automatic, 60, Pace::display, 1, ""},
+        {PaceSetting::automatic, 144, Pace::display, 2, ""},
+        {PaceSetting::automatic, 240, Pace::display, 3, ""},
+        {PaceSetting::automatic, 57, Pace::display, 1, ""},
+        {PaceSetting::automatic, 84, Pace::display, 1, ""},
+        {PaceSetting::automatic, 0, Pace::vga, 0, ""},
+        {PaceSetting::automatic, 45, Pace::vga, 0, ""},
+        {PaceSetting::automatic, 55, Pace::vga, 0, ""},
+        {PaceSetting::automatic, 86, Pace::vga, 0, ""},
+        {PaceSetting::automatic, 100, Pace::vga, 0, ""},  // 50 Hz a frame, or 100
+        {PaceSetting::vga, 60, Pace::vga, 0, ""},
+        {PaceSetting::display, 45, Pace::display, 1, ""},
+        {PaceSetting::display, 100, Pace::display, 2, ""},
+        {PaceSetting::display, 0, Pace::vga, 0,
          "INTRO_PACE is 'display', but the display does not say when it refreshes; paced by "
          "the VGA's 70.086 Hz"},
-        {"fast", 60, Pace::display, 1, "INTRO_PACE is 'fast'" + unknown},
-        {"VGA", 0, Pace::vga, 0, "INTRO_PACE is 'VGA'" + unknown},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.setting ? "'" + *c.setting + "'" : "unset") + ", " + std::to_string(c.hz) +
-                     " Hz");
+        SCOPED_TRACE("setting " + std::to_string(static_cast<int>(c.setting)) + ", " +
+                     std::to_string(c.hz) + " Hz");
         std::string note = "left over";
-        auto choice = host::choose_pace(c.setting ? c.setting->c_str() : nullptr, c.hz, note);
+        auto choice = host::choose_pace(c.setting, c.hz, note);
         EXPECT_EQ(choice.pace, c.pace);
         EXPECT_EQ(choice.refreshes, c.refreshes);
         EXPECT_EQ(note, c.note);
@@ -93,18 +89,21 @@ class RefreshingScreen final : public host::Display {
 };
 
 TEST(PacedScreen, AsItOpensTheDisplaysPaceStepsTheClockAndPacesTheScreen) {
+    using host::PaceSetting;
     struct Case {
         double hz;
-        const char* setting;
+        PaceSetting setting;
         bool follows_display;
         int paced_by;
     };
     const Case cases[] = {
-        {60, nullptr, true, 1},  {144, nullptr, true, 2},  {60, "vga", false, -1},
-        {0, nullptr, false, -1}, {45, nullptr, false, -1},
+        {60, PaceSetting::automatic, true, 1},   {144, PaceSetting::automatic, true, 2},
+        {60, PaceSetting::vga, false, -1},       {0, PaceSetting::automatic, false, -1},
+        {45, PaceSetting::automatic, false, -1}, {45, PaceSetting::display, true, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hz) + " Hz, INTRO_PACE " + (c.setting ? c.setting : "unset"));
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, setting " +
+                     std::to_string(static_cast<int>(c.setting)));
         host::PacedClock clock;
         RefreshingScreen screen(c.hz);
         intro_app::PacedScreen paced(screen, clock, c.setting);
@@ -131,7 +130,7 @@ std::vector<size_t> frames_of_show(host::Clock& clock, host::PacedClock* paced_c
     testing::internal::CaptureStdout();
     int code = 1;
     if (paced_clock) {
-        intro_app::PacedScreen paced(screen, *paced_clock, nullptr);
+        intro_app::PacedScreen paced(screen, *paced_clock, host::PaceSetting::automatic);
         code = show.run(paced);
         EXPECT_EQ(paced.choice().pace, Pace::display);
     } else {

@@ -103,14 +103,13 @@ TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
         {"renderer", "display",
          "intro: INTRO_PACE is 'display', but the display does not say when it refreshes; "
          "paced by the VGA's 70.086 Hz\n"},
-        {"surface", "slow",
-         "intro: INTRO_PACE is 'slow', not 'display' or 'vga'; paced as by default\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path + ", INTRO_PACE=" + c.pace);
+        SCOPED_TRACE(c.path + ", INTRO_PACE " + (c.pace.empty() ? "unset" : c.pace));
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        Environment env{{"INTRO_WINDOW_PATH", c.path}, {"INTRO_PACE", c.pace}};
+        Environment env{{"INTRO_WINDOW_PATH", c.path}};
+        if (!c.pace.empty()) env.emplace_back("INTRO_PACE", c.pace);
         if (c.path == "renderer") env.push_back(no_leak_checks);
         BackgroundProgram intro(INTRO, {}, x.display(), env);
         const Area area = picture_area(width, height);

@@ -26,6 +26,22 @@ TEST(WallClock, AWakeLongAfterTheMomentSeesRealTime) {
     EXPECT_GT(clock.now(), long_ago + host::dots_per_second / 100);
 }
 
+// Stopped (Ctrl+Z) just after a wait: the time goes on from the moment waited for, not with
+// every retrace missed meanwhile.
+TEST(WallClock, AfterAStopTimeGoesOnFromWhereItStood) {
+    using std::chrono::steady_clock;
+    host::WallClock clock;
+    uint64_t moment = clock.now() + host::dots_per_second / 1000;  // 1 ms
+    clock.idle_until(moment);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the stop
+    auto before = steady_clock::now();
+    EXPECT_EQ(clock.now(), moment);
+    uint64_t later = clock.now();
+    auto passed = std::chrono::duration<double>(steady_clock::now() - before).count();
+    EXPECT_GE(later, moment);
+    EXPECT_LE(later - moment, uint64_t(passed * host::dots_per_second) + 100);
+}
+
 TEST(WallClock, WaitsUntilTheMoment) {
     host::WallClock clock;
     uint64_t soon = clock.now() + host::dots_per_second / 200;  // 5 ms

@@ -7,7 +7,7 @@ namespace {
 
 class DumpWriter final : public FrameWriter {
   public:
-    explicit DumpWriter(const std::string& path) : file_(path) {}
+    explicit DumpWriter(const std::string& path) : file_(path, true) {}
 
     void write(const host::Frame& frame) override {
         file_.write(frame.dac, host::frame_dac_bytes);

@@ -21,7 +21,8 @@ class FrameWriter {
 // enlarged by `scale`.
 std::unique_ptr<FrameWriter> make_png_writer(const std::string& dir, Scale scale = {});
 
-// A raw stream: per frame the 768 DAC bytes, then the 64000 Screen bytes.
+// A raw stream: per frame the 768 DAC bytes, then the 64000 Screen bytes. `path` "-" writes
+// to standard output.
 std::unique_ptr<FrameWriter> make_dump_writer(const std::string& path);
 
 // A YUV4MPEG2 video at 70.086 frames a second: 4:4:4, BT.601 limited range, enlarged by

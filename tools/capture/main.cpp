@@ -1,6 +1,8 @@
 // intro-capture: runs the intro on the stepped virtual PC and records what it shows.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,14 +11,22 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
+#include "standard_streams.h"
 #include "virtual_pc.h"
 
 namespace {
 
+// The intro's text: written at once; what went wrong, when it could not be.
 class StreamConsole final : public host::Console {
   public:
     explicit StreamConsole(std::FILE* stream) : stream_(stream) {}
-    void write(const char* bytes, size_t count) override { std::fwrite(bytes, 1, count, stream_); }
+    void write(const char* bytes, size_t count) override {
+        if (std::fwrite(bytes, 1, count, stream_) != count || std::fflush(stream_) != 0) {
+            error = errno;
+            std::clearerr(stream_);
+        }
+    }
+    int error = 0;  // errno of the write that failed
 
   private:
     std::FILE* stream_;
@@ -42,16 +52,47 @@ class CaptureDisplay final : public host::Display {
 };
 
 host::VirtualPc* running_machine = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t stopped_by = 0;  // the signal that stopped the run
 
-void on_signal(int) {
-    interrupted = 1;
+// The signals that stop a run; the outputs are then removed, not left half-written.
+struct StopSignal {
+    int number;
+    const char* name;
+};
+constexpr StopSignal stop_signals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+
+void on_signal(int signal_number) {
+    stopped_by = signal_number;
     if (running_machine) running_machine->request_stop();
+}
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const auto& stop : stop_signals)
+        sigaction(stop.number, &action, nullptr);
+    // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose
+    // reader has gone with EPIPE: each is removed and said like any output that cannot be
+    // written, rather than the program being killed over it with its other files half-written.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+const char* signal_name(int signal_number) {
+    for (const auto& stop : stop_signals) {
+        if (stop.number == signal_number) return stop.name;
+    }
+    return "a signal";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    host::keep_standard_streams();
+    catch_stop_signals();
     auto parsed = capture::parse_options(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "intro-capture: %s\n%s", parsed.error.c_str(), capture::usage_text);
@@ -81,8 +122,10 @@ int main(int argc, char** argv) {
 
         capture::Progress progress(options.frames);
         CaptureDisplay display(options.from, writers, progress);
-        // The video on stdout keeps it to itself; the intro's text then goes to stderr.
-        StreamConsole console(options.y4m_path == "-" ? stderr : stdout);
+        // The video or the dump on stdout keeps it to itself; the intro's text then goes to
+        // stderr.
+        bool output_on_stdout = options.y4m_path == "-" || options.dump_path == "-";
+        StreamConsole console(output_on_stdout ? stderr : stdout);
         host::SteppedClock clock;
         auto machine = std::make_unique<host::VirtualPc>(clock, display, console);
         machine->stop_after(options.frames);
@@ -90,20 +133,23 @@ int main(int argc, char** argv) {
             machine->schedule_key(key.frame, key.scan_code);
 
         running_machine = machine.get();
-        std::signal(SIGINT, on_signal);
-        std::signal(SIGTERM, on_signal);
+        if (stopped_by) machine->request_stop();  // came while the outputs were opened
         auto result = machine->run(intro::intro_main);
         running_machine = nullptr;
 
-        if (interrupted) {
-            progress.finish();
-            std::fputs("intro-capture: interrupted\n", stderr);
-            return 130;
-        }
         progress.finish();
+        if (int signal_number = stopped_by) {
+            std::fprintf(stderr, "intro-capture: interrupted by %s\n", signal_name(signal_number));
+            return 128 + signal_number;
+        }
         for (auto& writer : writers)
             writer->finish();
-        std::fflush(stdout);
+        if (console.error != 0) {
+            std::fprintf(stderr, "intro-capture: cannot write the intro's text to %s: %s\n",
+                         output_on_stdout ? "standard error" : "standard output",
+                         std::strerror(console.error));
+            return 1;
+        }
         if (!result.terminated) {
             std::fprintf(stderr, "intro-capture: the intro is still running after frame %u\n",
                          options.frames);

@@ -12,7 +12,8 @@ const char usage_text[] =
     "  --esc-at K     press Esc at frame K and hold it\n"
     "  --key K:XX     latch scan code XX (two hex digits) at frame K; may be repeated\n"
     "  --png DIR      write DIR/frame-000001.png, ... (320x200, 8-bit indexed)\n"
-    "  --dump FILE    write per frame the 768 DAC bytes and the 64000 screen bytes\n"
+    "  --dump FILE    write per frame the 768 DAC bytes and the 64000 screen bytes,\n"
+    "                 FILE - for stdout\n"
     "  --y4m FILE     write a YUV4MPEG2 video (4:4:4, BT.601), FILE - for stdout\n"
     "  --scale AxB    enlarge the --png and --y4m pictures A times across and B times down\n"
     "                 (whole numbers 1 to 16); 5x6 gives 1600x1200 square pixels\n"
@@ -121,6 +122,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
         } else {
             options.dump_path = v;
         }
+    }
+    if (options.dump_path == "-" && options.y4m_path == "-") {
+        return fail("--dump - and --y4m - cannot both write to stdout");
     }
     return ParseResult{std::move(options), {}};
 }

@@ -25,8 +25,8 @@ struct Options {
     uint32_t from = 1;
     std::vector<KeyEvent> keys;  // in the order given
     std::string png_dir;
-    std::string dump_path;
-    std::string y4m_path;  // "-" for stdout
+    std::string dump_path;  // "-" for stdout
+    std::string y4m_path;   // "-" for stdout
     Scale scale;
     bool help = false;
     bool version = false;

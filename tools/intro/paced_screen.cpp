@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
+#include "setting.h"
+
 namespace intro_app {
+
+host::PaceSetting pace_setting() {
+    return static_cast<host::PaceSetting>(host::setting("INTRO_PACE", {"auto", "display", "vga"}));
+}
 
 void PacedScreen::open() {
     screen_.open();

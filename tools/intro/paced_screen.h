@@ -9,14 +9,17 @@
 
 namespace intro_app {
 
-// As the screen opens, INTRO_PACE's value (`setting`, null when unset) and what the screen
-// says of its refresh choose the pace. In the display's, the screen's present() waits for its
+// As the screen opens, INTRO_PACE (`setting`) and what the screen says of its refresh choose
+// the pace. In the display's, the screen's present() waits for its
 // refreshes and the clock steps, so that each retrace begins as a refresh does; in the VGA's,
 // the clock keeps real time. A note about the choice goes to stderr in one line as the screen
 // closes: a terminal display would cover it before.
+// INTRO_PACE's value; throws host::BadSetting where it is none of auto, display and vga.
+host::PaceSetting pace_setting();
+
 class PacedScreen final : public host::Display {
   public:
-    PacedScreen(host::Display& screen, host::PacedClock& clock, const char* setting)
+    PacedScreen(host::Display& screen, host::PacedClock& clock, host::PaceSetting setting)
         : screen_(screen), clock_(clock), setting_(setting) {}
 
     void open() override;
@@ -31,7 +34,7 @@ class PacedScreen final : public host::Display {
   private:
     host::Display& screen_;
     host::PacedClock& clock_;
-    const char* setting_;
+    host::PaceSetting setting_;
     bool chosen_ = false;
     host::PaceChoice choice_;
     double refresh_rate_at_open_ = 0;

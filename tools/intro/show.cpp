@@ -1,5 +1,8 @@
 #include "show.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "driver.h"
 #include "quit_signals.h"
 
@@ -20,8 +23,19 @@ void Show::Relay::present(const host::Frame& frame) {
 int Show::run(host::Display& screen) {
     relay_.screen = &screen;
     auto result = machine_.run(intro::intro_main);
-    std::fflush(stdout);
+    if (console_.error != 0) {
+        std::fprintf(stderr, "intro: cannot write the credit line to standard output: %s\n",
+                     std::strerror(console_.error));
+        return 1;
+    }
     return result.terminated ? result.return_code : 1;
+}
+
+void Show::StdoutConsole::write(const char* bytes, size_t count) {
+    if (std::fwrite(bytes, 1, count, stdout) != count || std::fflush(stdout) != 0) {
+        error = errno;
+        std::clearerr(stdout);
+    }
 }
 
 }  // namespace intro_app

@@ -21,7 +21,8 @@ class Show final : public host::Input {
     void key(uint8_t scan_code) override { machine_.post_key(scan_code); }
     void quit() override { quit_ = true; }
 
-    // Runs the intro to its end; returns the program's exit code.
+    // Runs the intro to its end; returns the program's exit code: 1, with a line on stderr,
+    // when the credit line could not be written.
     int run(host::Display& screen);
 
   private:
@@ -39,11 +40,11 @@ class Show final : public host::Input {
         bool pressed_for_signal_ = false;  // Esc, for SIGINT or SIGTERM
     };
 
+    // The credit line, on stdout at once; what went wrong, when it could not be written.
     class StdoutConsole final : public host::Console {
       public:
-        void write(const char* bytes, size_t count) override {
-            std::fwrite(bytes, 1, count, stdout);
-        }
+        void write(const char* bytes, size_t count) override;
+        int error = 0;  // errno of the write that failed
     };
 
     std::atomic<bool> quit_ = false;

@@ -11,6 +11,8 @@ using Nanoseconds = std::chrono::nanoseconds;
 constexpr uint64_t ns_per_second = 1'000'000'000;
 // Waking later than this is the host being busy, not the usual lateness of a sleep.
 constexpr uint64_t late_wake_limit = dots_per_second / 100;  // 10 ms
+// Waking later than this is the program having been stopped (Ctrl+Z) or the host suspended.
+constexpr uint64_t stop_limit = dots_per_second / 4;  // 250 ms
 
 // Whole seconds and the rest apart, so that nothing overflows 64 bits.
 uint64_t to_dots(Nanoseconds ns) {
@@ -34,6 +36,12 @@ uint64_t WallClock::now() {
     if (waited_) {
         waited_ = false;
         if (real >= waited_for_ && real - waited_for_ < late_wake_limit) return waited_for_;
+        if (real >= waited_for_ && real - waited_for_ >= stop_limit) {
+            // The virtual PC's time stood still meanwhile: the show goes on from where it was,
+            // instead of with every retrace it missed at once.
+            start_ += to_duration(real - waited_for_);
+            return waited_for_;
+        }
     }
     return real;
 }

@@ -35,7 +35,8 @@ class SteppedClock final : public Clock {
 // A sleeping thread wakes later than asked, often by more than the 63.6 us a vertical retrace
 // lasts, so a guest polling 3DAh could sleep through every retrace. The first look at the time
 // after a wait therefore sees the very moment waited for, unless that is long past: the guest
-// was only polling and cannot tell. Later looks see real time again.
+// was only polling and cannot tell. Later looks see real time again. A wake far later still
+// is the program having been stopped (Ctrl+Z): the virtual PC's time stood still meanwhile.
 class WallClock final : public Clock {
   public:
     WallClock();

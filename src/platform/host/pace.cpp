@@ -1,7 +1,6 @@
 #include "pace.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "virtual_pc.h"
 
@@ -25,22 +24,22 @@ int refreshes_per_frame(double refresh_hz) {
     return best;
 }
 
-PaceChoice choose_pace(const char* setting, double refresh_hz, std::string& note) {
+PaceChoice choose_pace(PaceSetting setting, double refresh_hz, std::string& note) {
     note.clear();
     int n = refreshes_per_frame(refresh_hz);
     PaceChoice display{Pace::display, n};
     PaceChoice vga{Pace::vga, 0};
-    if (setting && setting[0]) {
-        if (std::strcmp(setting, "vga") == 0) return vga;
-        if (std::strcmp(setting, "display") == 0) {
+    switch (setting) {
+        case PaceSetting::vga:
+            return vga;
+        case PaceSetting::display:
             if (n > 0) return display;
             note =
                 "INTRO_PACE is 'display', but the display does not say when it refreshes; "
                 "paced by the VGA's 70.086 Hz";
             return vga;
-        }
-        note = std::string("INTRO_PACE is '") + setting +
-               "', not 'display' or 'vga'; paced as by default";
+        case PaceSetting::automatic:
+            break;
     }
     if (n > 0 && std::fabs(refresh_hz / n - vga_rate) <= fit * vga_rate) return display;
     return vga;

@@ -13,6 +13,9 @@ namespace host {
 
 enum class Pace { vga, display };
 
+// What INTRO_PACE asks for (auto, the default, when unset), in the order of its values.
+enum class PaceSetting { automatic, display, vga };
+
 struct PaceChoice {
     Pace pace = Pace::vga;
     int refreshes = 0;  // in the display's pace, the refreshes a frame is shown for; else 0
@@ -23,10 +26,10 @@ struct PaceChoice {
 int refreshes_per_frame(double refresh_hz);
 
 // The pace for a display refreshing at `refresh_hz` (0 where it does not say), as `setting`
-// (INTRO_PACE's value, null when unset) asks: "display" or "vga" forces one; by default the
-// display's, where its rate divided by N lies within 20% of 70.086 Hz, else the VGA's. Where
-// the setting is not one of those, or asks for a pace the display cannot keep, `note` says so
-// in a line for the user (without the program's name); otherwise it is left empty.
-PaceChoice choose_pace(const char* setting, double refresh_hz, std::string& note);
+// asks: display or vga forces one; by default the display's, where its rate divided by N lies
+// within 20% of 70.086 Hz, else the VGA's. Where the display's pace is asked for but the
+// display does not say when it refreshes, the VGA's, and `note` says so in a line for the user
+// (without the program's name); otherwise `note` is left empty.
+PaceChoice choose_pace(PaceSetting setting, double refresh_hz, std::string& note);
 
 }  // namespace host

@@ -62,8 +62,11 @@ class RendererPresenter final : public Presenter {
             if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
                 fail("cannot show the picture");
             }
+            // A window too small to hold a pixel of the 4:3 area (1 pixel wide) stays black.
+            Area area = picture_area(width, height);
+            bool fits = area.width > 0 && area.height > 0;
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            if (SDL_RenderClear(renderer_) != 0 || !draw_picture(picture_area(width, height))) {
+            if (SDL_RenderClear(renderer_) != 0 || (fits && !draw_picture(area))) {
                 fail("cannot show the picture");
             }
             SDL_RenderPresent(renderer_);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "display_names.h"
 #include "presenter.h"
 #include "scan_codes.h"
+#include "setting.h"
 #include "x11.h"
 
 namespace host::sdl {
@@ -39,22 +41,16 @@ bool wayland_reachable() {
     return SDL_getenv("XDG_RUNTIME_DIR") != nullptr || (display && display[0] == '/');
 }
 
-// How the picture reaches the window. INTRO_WINDOW_PATH=surface or =renderer forces one way
-// (for tests and benchmarks); otherwise the surface on X11, where SDL sends our pixels through
-// shared memory, and the renderer elsewhere (Wayland has no surface without it), each the
-// other's fallback.
-std::unique_ptr<Presenter> make_presenter(SDL_Window* window, std::string& error) {
+// How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface
+// on X11, where SDL sends our pixels through shared memory, and the renderer elsewhere (Wayland
+// has no surface without it), each the other's fallback.
+std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, std::string& error) {
     using Make = std::unique_ptr<Presenter> (*)(SDL_Window*, std::string&);
     Make first = surface_presenter, second = renderer_presenter;
-    const char* forced = SDL_getenv("INTRO_WINDOW_PATH");
-    if (forced && forced[0]) {
-        if (SDL_strcmp(forced, "renderer") == 0) {
-            first = renderer_presenter;
-        } else if (SDL_strcmp(forced, "surface") != 0) {
-            error =
-                std::string("INTRO_WINDOW_PATH is '") + forced + "', not 'surface' or 'renderer'";
-            return nullptr;
-        }
+    if (path == WindowPath::renderer) {
+        first = renderer_presenter;
+        second = nullptr;
+    } else if (path == WindowPath::surface) {
         second = nullptr;
     } else if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
         std::swap(first, second);
@@ -71,7 +67,7 @@ std::unique_ptr<Presenter> make_presenter(SDL_Window* window, std::string& error
 
 class SdlWindow final : public Window {
   public:
-    explicit SdlWindow(Input& input) : input_(input) {}
+    SdlWindow(Input& input, WindowPath path) : input_(input), path_(path) {}
     ~SdlWindow() override {
         presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -89,7 +85,7 @@ class SdlWindow final : public Window {
             error = "cannot open a window: " + sdl_reason();
             return false;
         }
-        presenter_ = make_presenter(window_, error);
+        presenter_ = make_presenter(window_, path_, error);
         if (!presenter_) return false;
         window_manager_ = window_manager_runs(window_);
         events_ = std::make_unique<EventCheck>(window_);
@@ -205,6 +201,7 @@ class SdlWindow final : public Window {
     }
 
     Input& input_;
+    WindowPath path_;
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
     std::unique_ptr<EventCheck> events_;
@@ -220,7 +217,14 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
+WindowPath window_path() {
+    // In the order of WindowPath's values.
+    return static_cast<WindowPath>(
+        host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer"}));
+}
+
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {
+    WindowPath path = window_path();
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is our own pixels straight to the window system (on X11 shared
@@ -239,6 +243,9 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdl_reason();
         SDL_Quit();
+        if (std::string displays = unreachable_displays(); !displays.empty()) {
+            error = displays + " (SDL: " + error + ")";
+        }
         return nullptr;
     }
     if (shows_nothing(SDL_GetCurrentVideoDriver())) {
@@ -247,7 +254,7 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
         SDL_Quit();
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(input);
+    auto window = std::make_unique<SdlWindow>(input, path);
     if (!window->create(error)) return nullptr;
     return window;
 }

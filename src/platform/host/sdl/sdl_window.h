@@ -27,6 +27,11 @@ class Window : public Display {
     virtual const DrawTimes& draw_times() const = 0;
 };
 
+// How the picture reaches the window, as INTRO_WINDOW_PATH says (for tests and benchmarks):
+// auto (or unset), surface or renderer. Throws host::BadSetting for any other value.
+enum class WindowPath : uint8_t { automatic, surface, renderer };
+WindowPath window_path();
+
 // Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with
 // `error` saying why, where no display can be opened. Keys and the window's close button go
 // to `input`, read as each frame is presented.

@@ -84,7 +84,8 @@ class SurfacePresenter final : public Presenter {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         if (shadow_) SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
-        if (surface->format->BytesPerPixel != 4) {  // drawn at 32 bits, then converted
+        bool fits = area_.width > 0 && area_.height > 0;    // else the window stays black
+        if (fits && surface->format->BytesPerPixel != 4) {  // drawn at 32 bits, then converted
             shadow_ = SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32,
                                                      SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) fail("cannot draw the picture");

@@ -6,6 +6,8 @@ namespace {
 
 constexpr uint8_t esc_byte = 0x1B;
 constexpr uint8_t ctrl_c = 0x03;
+constexpr uint8_t ctrl_backslash = 0x1C;
+constexpr uint8_t ctrl_z = 0x1A;
 
 constexpr KeyEvent key(uint8_t code) {
     return {KeyEvent::key, code, false};
@@ -45,6 +47,10 @@ KeyEvent key_for_byte(uint8_t c) {
     switch (c) {
         case ctrl_c:
             return {KeyEvent::interrupt};
+        case ctrl_backslash:
+            return {KeyEvent::quit};
+        case ctrl_z:
+            return {KeyEvent::suspend};
         case ' ':
             return key(0x39);
         case '\r':

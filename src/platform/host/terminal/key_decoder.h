@@ -16,6 +16,8 @@ struct KeyEvent {
         none,
         esc,        // the Esc key
         interrupt,  // Ctrl+C
+        quit,       // Ctrl+Backslash
+        suspend,    // Ctrl+Z
         key,        // any other key the PC keyboard has: `scan_code`, with `extended` for E0h
     };
     Kind kind = none;

@@ -26,8 +26,9 @@ constexpr uint8_t break_bit = 0x80;
 
 KeyReader::KeyReader(int in_fd, Input& input) : in_fd_(in_fd), input_(input) {}
 
-void KeyReader::start() {
+void KeyReader::start(std::string_view heard) {
     if (thread_.joinable() || in_fd_ < 0) return;
+    heard_ = heard;
     if (pipe2(wake_, O_CLOEXEC) != 0) return;
     thread_ = std::thread([this] { run(); });
 }
@@ -44,6 +45,11 @@ void KeyReader::run() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point release_at{}, escape_ends{};
     bool input_open = true;
+    auto take_bytes = [&](const uint8_t* bytes, size_t count) {
+        if (take(bytes, count)) release_at = Clock::now() + key_hold;
+        if (count > 0 && decoder_.waiting()) escape_ends = Clock::now() + escape_wait;
+    };
+    take_bytes(reinterpret_cast<const uint8_t*>(heard_.data()), heard_.size());
     for (;;) {
         // Sleep until a byte comes, or until the next moment something is due.
         int timeout = -1;
@@ -65,31 +71,42 @@ void KeyReader::run() {
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
                 input_open = false;  // end of input, or the terminal is gone
             }
-            for (ssize_t i = 0; i < n; ++i) {
-                KeyEvent event = decoder_.feed(bytes[i]);
-                switch (event.kind) {
-                    case KeyEvent::key:
-                        press(event);
-                        release_at = Clock::now() + key_hold;
-                        break;
-                    case KeyEvent::esc:
-                        press(event);
-                        break;
-                    case KeyEvent::interrupt:
-                        // To this thread, so that each is handled before the next comes.
-                        raise(SIGINT);
-                        break;
-                    case KeyEvent::none:
-                        break;
-                }
-            }
-            if (n > 0 && decoder_.waiting()) escape_ends = Clock::now() + escape_wait;
+            if (n > 0) take_bytes(bytes, static_cast<size_t>(n));
         }
 
         auto now = Clock::now();
         if (decoder_.waiting() && now >= escape_ends) press(decoder_.timeout());
         if (held_.kind != KeyEvent::none && now >= release_at) release_held_key();
     }
+}
+
+bool KeyReader::take(const uint8_t* bytes, size_t count) {
+    bool pressed = false;
+    for (size_t i = 0; i < count; ++i) {
+        KeyEvent event = decoder_.feed(bytes[i]);
+        switch (event.kind) {
+            case KeyEvent::key:
+                press(event);
+                pressed = true;
+                break;
+            case KeyEvent::esc:
+                press(event);
+                break;
+            // To this thread, so that each is handled before the next comes.
+            case KeyEvent::interrupt:
+                raise(SIGINT);
+                break;
+            case KeyEvent::quit:
+                raise(SIGQUIT);
+                break;
+            case KeyEvent::suspend:
+                kill(0, SIGTSTP);
+                break;
+            case KeyEvent::none:
+                break;
+        }
+    }
+    return pressed;
 }
 
 void KeyReader::press(const KeyEvent& event) {

@@ -3,10 +3,13 @@
 //
 // A terminal sends no key releases, so each key's make code is followed by its break code a
 // moment later, or as soon as the next key comes. Esc is pressed and held: its make code stays
-// latched, however the keys fall between retraces, and no later key can hide it. Ctrl+C comes
-// as a byte in raw mode; it is raised as SIGINT, as the terminal itself would.
+// latched, however the keys fall between retraces, and no later key can hide it. Ctrl+C,
+// Ctrl+Backslash and Ctrl+Z come as bytes in raw mode; they are raised as SIGINT, SIGQUIT and
+// SIGTSTP (to the process group, which a shell stops as one job), as the terminal would.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "input.h"
@@ -21,11 +24,15 @@ class KeyReader {
     KeyReader& operator=(const KeyReader&) = delete;
     ~KeyReader() { stop(); }
 
-    void start();
+    // `heard`: what was read from the terminal before (while it was asked what it can show),
+    // taken first.
+    void start(std::string_view heard = {});
     void stop();
 
   private:
     void run();
+    // Bytes from the terminal; true when a key was pressed, to be released a moment later.
+    bool take(const uint8_t* bytes, size_t count);
     void press(const KeyEvent& event);
     void release_held_key();
 
@@ -33,6 +40,7 @@ class KeyReader {
     Input& input_;
     int wake_[2] = {-1, -1};  // a pipe: stop() wakes the thread through it
     std::thread thread_;
+    std::string heard_;
     KeyDecoder decoder_;
     bool esc_pressed_ = false;
     KeyEvent held_;  // the key whose break code is still to come

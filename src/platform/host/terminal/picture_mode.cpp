@@ -4,15 +4,14 @@
 
 #include <cstring>
 
+#include "setting.h"
+
 namespace host::terminal {
 
-ModeSetting mode_setting(const char* value) {
-    if (!value) return ModeSetting::automatic;
-    std::string_view v = value;
-    if (v == "kitty") return ModeSetting::kitty;
-    if (v == "sixel") return ModeSetting::sixel;
-    if (v == "blocks") return ModeSetting::blocks;
-    return ModeSetting::automatic;
+ModeSetting mode_setting() {
+    // In the order of ModeSetting's values.
+    return static_cast<ModeSetting>(
+        host::setting("INTRO_TERMINAL", {"auto", "kitty", "sixel", "blocks"}));
 }
 
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,

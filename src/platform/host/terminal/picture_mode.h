@@ -11,8 +11,9 @@ namespace host::terminal {
 
 enum class ModeSetting : uint8_t { automatic, kitty, sixel, blocks };
 
-// The setting from INTRO_TERMINAL's value; automatic when unset or unknown.
-ModeSetting mode_setting(const char* value);
+// INTRO_TERMINAL: auto (or unset), kitty, sixel or blocks. Throws host::BadSetting for any
+// other value.
+ModeSetting mode_setting();
 
 // Whether the questions need asking at all.
 inline bool needs_asking(ModeSetting setting) {

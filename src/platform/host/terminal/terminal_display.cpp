@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "cursor_addressing.h"
 #include "picture_mode.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
@@ -25,6 +26,11 @@ constexpr auto resize_poll = std::chrono::milliseconds(50);
 constexpr auto question_limit = std::chrono::milliseconds(250);
 // The painter writes a frame in pieces of this size, and stops between two at the end.
 constexpr size_t write_piece = 4096;
+// How long it waits at a time for a terminal that does not read, before it looks again whether
+// to stop.
+constexpr int write_wait_ms = 50;
+// How long the farewell may wait for a terminal that reads slowly, at a sudden end.
+constexpr int farewell_wait_ms = 200;
 // Where the terminal does not say, a character cell's size in pixels.
 constexpr int assumed_cell_width = 10, assumed_cell_height = 20;
 
@@ -32,15 +38,13 @@ constexpr int assumed_cell_width = 10, assumed_cell_height = 20;
 std::atomic<const char*> farewell_text = nullptr;
 std::atomic<size_t> farewell_size = 0;
 std::atomic<int> farewell_fd = -1;
+std::atomic<int> flushed_fd = -1;          // where what the terminal has not read is dropped
 std::atomic<bool> ended_suddenly = false;  // the painter writes no more
 
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell)
-    : in_fd_(in_fd),
-      out_fd_(out_fd),
-      farewell_(farewell),
-      keys_(isatty(in_fd) ? in_fd : -1, input) {}
+    : files_(in_fd, out_fd), farewell_(farewell), keys_(files_.keys(), input) {}
 
 TerminalDisplay::~TerminalDisplay() {
     close();
@@ -51,14 +55,16 @@ void TerminalDisplay::open() {
     open_ = true;
     farewell_text = farewell_.data();
     farewell_size = farewell_.size();
-    farewell_fd = out_fd_;
-    modes_.enter(in_fd_, out_fd_);
+    farewell_fd = files_.writer();
+    flushed_fd = files_.output();
+    modes_.enter(files_.keys(), files_.keys_from_output() ? -1 : files_.output(), files_.writer());
     take_signals(end_suddenly);
 
-    ModeSetting setting = mode_setting(getenv("INTRO_TERMINAL"));
+    ModeSetting setting = mode_setting();
     abilities_ = {};
-    if (needs_asking(setting) && isatty(in_fd_)) {
-        abilities_ = ask_terminal(in_fd_, out_fd_, question_limit);
+    std::string heard;  // an Esc typed meanwhile is kept
+    if (needs_asking(setting) && files_.keys_from_output()) {
+        abilities_ = ask_terminal(files_.keys(), files_.writer(), question_limit, heard);
     }
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
                         says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
@@ -68,7 +74,7 @@ void TerminalDisplay::open() {
     closing_ = false;
     stop_writing_ = false;
     painter_ = std::thread([this] { paint_frames(); });
-    keys_.start();
+    keys_.start(heard);
 }
 
 void TerminalDisplay::present(const Frame& frame) {
@@ -94,11 +100,11 @@ void TerminalDisplay::close() {
     // What the terminal has not read yet of the last frames is dropped (which also frees a
     // painter waiting to write), so that a slow link gives the terminal back without making it
     // draw them first. Giving it back ends any sequence cut short.
-    tcflush(out_fd_, TCOFLUSH);
+    tcflush(files_.output(), TCOFLUSH);
     painter_.join();
-    tcflush(out_fd_, TCOFLUSH);
-    release_signals();
+    tcflush(files_.output(), TCOFLUSH);
     modes_.leave();
+    release_signals();
     farewell_text = nullptr;
 }
 
@@ -106,15 +112,16 @@ void TerminalDisplay::end_suddenly() {
     int saved_errno = errno;
     ended_suddenly = true;
     const char* text = farewell_text.exchange(nullptr);
+    if (text) tcflush(flushed_fd, TCOFLUSH);
     if (TerminalModes::leave_from_signal_handler() && text) {
-        write_all(farewell_fd, text, farewell_size);
+        write_within(farewell_fd, text, farewell_size, farewell_wait_ms);
     }
     errno = saved_errno;
 }
 
 // The cell size from the terminal's size in pixels, or from its answers; 0 when neither says.
 TerminalGeometry TerminalDisplay::geometry() const {
-    TerminalSize size = terminal_size(out_fd_);
+    TerminalSize size = terminal_size(files_.output());
     TerminalGeometry g{size.columns, size.rows, 0, 0};
     if (size.width > 0 && size.height > 0) {
         g.cell_width = size.width / size.columns;
@@ -131,13 +138,25 @@ TerminalGeometry TerminalDisplay::geometry() const {
 }
 
 bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
-    for (size_t at = 0; at < bytes.size(); at += write_piece) {
+    size_t at = 0;
+    while (at < bytes.size()) {
         if (stop_writing_ || ended_suddenly) return true;
-        if (!write_all(out_fd_, bytes.data() + at, std::min(write_piece, bytes.size() - at))) {
-            return false;
-        }
+        Written written = write_within(files_.writer(), bytes.data() + at,
+                                       std::min(write_piece, bytes.size() - at), write_wait_ms);
+        if (written.gone) return false;
+        at += written.count;
     }
     return true;
+}
+
+void TerminalDisplay::suspend() {
+    // What the terminal has not read yet is dropped, as at the end, so that it is given back
+    // at once.
+    tcflush(files_.output(), TCOFLUSH);
+    modes_.suspend();
+    stop_here();
+    take_continued();
+    modes_.resume();
 }
 
 void TerminalDisplay::paint_frames() {
@@ -152,8 +171,9 @@ void TerminalDisplay::paint_frames() {
         bool closing, fresh;
         {
             std::unique_lock lock(mutex_);
-            frame_ready_.wait_for(lock, resize_poll,
-                                  [this] { return fresh_ || closing_ || resize_pending(); });
+            frame_ready_.wait_for(lock, resize_poll, [this] {
+                return fresh_ || closing_ || resize_pending() || suspend_pending();
+            });
             closing = closing_;
             fresh = fresh_;
             if (fresh_) {
@@ -162,7 +182,15 @@ void TerminalDisplay::paint_frames() {
                 have_frame = true;
             }
         }
-        bool refit = take_resize();  // the first time too
+        bool refit = false;
+        if (take_suspend()) {
+            suspend();
+            refit = true;               // drawn whole on the screen taken over again
+        } else if (take_continued()) {  // stopped from outside: the shell may have changed things
+            modes_.take_over_again();
+            refit = true;
+        }
+        refit |= take_resize();  // the first time too
         if (refit) {
             TerminalGeometry g = geometry();
             if (g.cell_width == 0) {  // graphics, chosen by the user
@@ -180,8 +208,16 @@ void TerminalDisplay::paint_frames() {
     }
 }
 
-std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell) {
-    if (!isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, std::string& why) {
+    if (!isatty(STDOUT_FILENO)) {
+        why = "stdout is not a terminal";
+        return nullptr;
+    }
+    const char* term = getenv("TERM");
+    if (!addresses_cursor(term)) {
+        why = std::string("the terminal (TERM=") + term + ") cannot move its cursor";
+        return nullptr;
+    }
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);
 }
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "input.h"
 #include "key_reader.h"
 #include "picture_encoder.h"
+#include "terminal_files.h"
 #include "terminal_modes.h"
 #include "terminal_query.h"
 
@@ -27,8 +29,9 @@ namespace host::terminal {
 
 class TerminalDisplay final : public Display {
   public:
-    // Keys from `in_fd` go to `input`, the picture to `out_fd`. `farewell` is printed after
-    // the terminal is given back when the program is ended at once (see end_suddenly).
+    // Keys from `in_fd` (or from the controlling terminal, see TerminalFiles) go to `input`,
+    // the picture to `out_fd`. `farewell` is printed after the terminal is given back when the
+    // program is ended at once (see end_suddenly).
     TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell);
     ~TerminalDisplay() override;
 
@@ -36,20 +39,27 @@ class TerminalDisplay final : public Display {
     void present(const Frame& frame) override;
     void close() override;
 
-    // For a signal handler about to end the program: gives the terminal back and prints the
-    // farewell, when a terminal display is open. Async-signal-safe. The display does it by
-    // itself on SIGHUP and SIGQUIT, and on SIGINT and SIGTERM when the program leaves them to
-    // their default; and it gives the terminal back if the program crashes.
+    // For a signal handler about to end the program: drops what the terminal has not read,
+    // gives it back and prints the farewell, when a terminal display is open; never waits long
+    // on a terminal that has stopped reading. Async-signal-safe. The display does it by itself
+    // on SIGHUP and SIGQUIT, and on SIGINT and SIGTERM when the program leaves them to their
+    // default; and it gives the terminal back if the program crashes.
+    //
+    // Ctrl+Z (SIGTSTP) gives the terminal back and stops the program; when it goes on, the
+    // terminal is taken over again and the picture drawn whole. The virtual PC's time stands
+    // still meanwhile (see WallClock).
     static void end_suddenly();
 
   private:
     void paint_frames();
+    // Gives the terminal back, stops, and takes it over again once continued.
+    void suspend();
     TerminalGeometry geometry() const;
     // Writes `bytes` in pieces, giving up between two when the display closes (or the program
     // ends at once).
     bool write_unless_closing(const std::string& bytes);
 
-    int in_fd_, out_fd_;
+    TerminalFiles files_;
     std::string_view farewell_;
     TerminalModes modes_;
     KeyReader keys_;
@@ -66,7 +76,8 @@ class TerminalDisplay final : public Display {
     std::thread painter_;
 };
 
-// The terminal display on stdin and stdout, or nothing when stdout is not a terminal.
-std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell);
+// The terminal display on stdin and stdout; nothing, and `why` says why, when stdout is not a
+// terminal or one that cannot show a picture (TERM=dumb). Nothing is written to it then.
+std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, std::string& why);
 
 }  // namespace host::terminal

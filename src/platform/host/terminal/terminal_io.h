@@ -5,9 +5,15 @@
 
 namespace host::terminal {
 
-// Writes every byte, going on after interruptions by signals. False when the terminal refuses
-// (it is gone). Async-signal-safe.
-bool write_all(int fd, const char* bytes, size_t count);
+// Writes to a terminal that may have stopped reading (a frozen link, a terminal on hold): what
+// it takes within `timeout_ms` milliseconds, going on after interruptions by signals. Waits
+// only where `fd` is non-blocking; a blocking one waits as long as the terminal makes it.
+// Async-signal-safe.
+struct Written {
+    size_t count = 0;   // the bytes written
+    bool gone = false;  // the terminal refuses them: it is gone
+};
+Written write_within(int fd, const char* bytes, size_t count, int timeout_ms);
 
 struct TerminalSize {
     int columns, rows;

@@ -12,15 +12,26 @@ namespace host::terminal {
 
 namespace {
 
+struct SavedSettings {
+    int fd = -1;
+    bool has = false;
+    termios settings;
+
+    void save() { has = fd >= 0 && tcgetattr(fd, &settings) == 0; }
+    // TCSANOW: TCSADRAIN would wait for the terminal to read what was written.
+    void put_back() const {
+        if (has) tcsetattr(fd, TCSANOW, &settings);
+    }
+};
+
 // One terminal per process: the state lives where a signal handler can reach it.
 struct Saved {
-    termios settings;
-    bool has_settings;
-    int settings_fd;
-    int out_fd;
+    SavedSettings keys, out;  // `out` only when it is not the keys' terminal
+    int writer_fd;
 };
 Saved saved;
 std::atomic<bool> active = false;
+std::atomic<bool> found = false;  // the fds are known: resume() can take the terminal again
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Any sequence cut short ended (ST, for a picture's string) and abandoned (CAN), plain
@@ -28,33 +39,55 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr char leave_sequence[] = "\x1b\\\x18\x1b[0m\x1b[?25h\x1b[?1049l";
 // Alternate screen, cursor hidden.
 constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l";
+// How long the sequences above may wait for a terminal that reads slowly.
+constexpr int sequence_wait_ms = 200;
+
+void take_over() {
+    if (saved.keys.has) {
+        termios raw = saved.keys.settings;
+        cfmakeraw(&raw);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(saved.keys.fd, TCSANOW, &raw);
+    }
+    // No line feed may turn into CR LF.
+    if (saved.out.has) {
+        termios as_written = saved.out.settings;
+        as_written.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(saved.out.fd, TCSANOW, &as_written);
+    }
+    write_within(saved.writer_fd, enter_sequence, sizeof enter_sequence - 1, sequence_wait_ms);
+}
 
 bool restore() {
     if (!active.exchange(false)) return false;
-    write_all(saved.out_fd, leave_sequence, sizeof leave_sequence - 1);
-    // After the output above has reached the terminal.
-    if (saved.has_settings) tcsetattr(saved.settings_fd, TCSADRAIN, &saved.settings);
+    write_within(saved.writer_fd, leave_sequence, sizeof leave_sequence - 1, sequence_wait_ms);
+    saved.keys.put_back();
+    saved.out.put_back();
     return true;
 }
 
 }  // namespace
 
-void TerminalModes::enter(int in_fd, int out_fd) {
+void TerminalModes::enter(int keys_fd, int out_fd, int writer_fd) {
     if (active) return;
-    // The output's settings matter too (no line feed may turn into CR LF), so with the input
-    // redirected, the terminal is set through the output.
-    saved.settings_fd = isatty(in_fd) ? in_fd : out_fd;
-    saved.out_fd = out_fd;
-    saved.has_settings = tcgetattr(saved.settings_fd, &saved.settings) == 0;
+    saved.keys.fd = keys_fd;
+    saved.out.fd = out_fd;
+    saved.writer_fd = writer_fd;
+    found = true;
+    resume();
+}
+
+void TerminalModes::resume() {
+    if (active || !found) return;
+    saved.keys.save();
+    saved.out.save();
     active = true;
-    if (saved.has_settings) {
-        termios raw = saved.settings;
-        cfmakeraw(&raw);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(saved.settings_fd, TCSANOW, &raw);
-    }
-    write_all(out_fd, enter_sequence, sizeof enter_sequence - 1);
+    take_over();
+}
+
+void TerminalModes::take_over_again() {
+    if (active) take_over();
 }
 
 void TerminalModes::leave() {

@@ -111,11 +111,14 @@ void AnswerReader::take(std::string_view s) {
     }
 }
 
-TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit) {
+TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit,
+                               std::string& heard) {
     using Clock = std::chrono::steady_clock;
     AnswerReader reader;
-    if (!write_all(out_fd, terminal_questions.data(), terminal_questions.size())) return {};
     auto until = Clock::now() + limit;
+    Written asked = write_within(out_fd, terminal_questions.data(), terminal_questions.size(),
+                                 static_cast<int>(limit.count()));
+    if (asked.count < terminal_questions.size()) return {};
     while (!reader.done()) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) break;
@@ -127,6 +130,7 @@ TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds 
         ssize_t n = read(in_fd, bytes, sizeof bytes);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        heard.append(bytes, static_cast<size_t>(n));
         reader.feed(std::string_view(bytes, static_cast<size_t>(n)));
     }
     return reader.abilities();

@@ -37,7 +37,9 @@ class AnswerReader {
 };
 
 // Asks the terminal (in raw mode) on `out_fd` and reads its answers from `in_fd` until the
-// device attributes come or `limit` has passed.
-TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit);
+// device attributes come or `limit` has passed. Every byte read, answers and keys typed
+// meanwhile alike, is added to `heard`, for the keyboard to take.
+TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit,
+                               std::string& heard);
 
 }  // namespace host::terminal

@@ -1,6 +1,8 @@
 #include "terminal_signals.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include "terminal_modes.h"
 
@@ -9,6 +11,9 @@ namespace host::terminal {
 namespace {
 
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspend_asked = 0;
+volatile sig_atomic_t continued = 0;
+bool suspend_taken = false;  // SIGTSTP was left to its default: the display suspends
 void (*volatile ending_hook)() = nullptr;
 
 constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
@@ -20,6 +25,14 @@ struct sigaction previous_actions[NSIG];
 
 void on_resize(int) {
     resized = 1;
+}
+
+void on_suspend(int) {
+    suspend_asked = 1;
+}
+
+void on_continue(int) {
+    continued = 1;
 }
 
 void on_ending_signal(int signal_number) {
@@ -72,6 +85,13 @@ void take_signals(void (*end_suddenly)()) {
         if (quit_signal_taken[signal_number]) install(signal_number, on_ending_signal);
     }
     install(SIGWINCH, on_resize);
+    suspend_asked = 0;
+    continued = 0;
+    struct sigaction current {};
+    sigaction(SIGTSTP, nullptr, &current);
+    suspend_taken = current.sa_handler == SIG_DFL;
+    if (suspend_taken) install(SIGTSTP, on_suspend);
+    install(SIGCONT, on_continue);
 }
 
 void release_signals() {
@@ -83,6 +103,12 @@ void release_signals() {
         if (quit_signal_taken[signal_number]) uninstall(signal_number);
     }
     uninstall(SIGWINCH);
+    uninstall(SIGCONT);
+    if (suspend_taken) {
+        uninstall(SIGTSTP);
+        // One that came as the display closed: the terminal is given back by now.
+        if (take_suspend()) raise(SIGTSTP);
+    }
 }
 
 bool resize_pending() {
@@ -92,6 +118,37 @@ bool resize_pending() {
 bool take_resize() {
     if (!resized) return false;
     resized = 0;
+    return true;
+}
+
+bool suspend_pending() {
+    return suspend_asked != 0;
+}
+
+bool take_suspend() {
+    if (!suspend_asked) return false;
+    suspend_asked = 0;
+    return true;
+}
+
+void stop_here() {
+    struct sigaction stop {
+    }, ours{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    kill(getpid(), SIGTSTP);
+    // The program stops as the signal is taken (by whichever thread); only then may the
+    // handler come back.
+    sigset_t pending;
+    while (sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP))
+        sched_yield();
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+bool take_continued() {
+    if (!continued) return false;
+    continued = 0;
     return true;
 }
 

@@ -1,13 +1,14 @@
-// The signals that matter while the intro has the terminal: a resize, and those that end the
-// program, after which the terminal must still be given back.
+// The signals that matter while the intro has the terminal: a resize, a suspend and the
+// program going on after it, and those that end the program, after which the terminal must
+// still be given back.
 #pragma once
 
 namespace host::terminal {
 
-// From now on: SIGWINCH is noted; SIGHUP and SIGQUIT call `end_suddenly`, then end the program
-// as they would have; so do SIGINT and SIGTERM when the program leaves them to their default;
-// a crash gives the terminal back and then takes its own course. Async-signal-safe work only
-// in `end_suddenly`.
+// From now on: SIGWINCH, SIGCONT and SIGTSTP (unless ignored) are noted; SIGHUP and SIGQUIT call
+// `end_suddenly`, then end the program as they would have; so do SIGINT and SIGTERM when the
+// program leaves them to their default; a crash gives the terminal back and then takes its own
+// course. Async-signal-safe work only in `end_suddenly`.
 void take_signals(void (*end_suddenly)());
 // Puts back what the signals did before.
 void release_signals();
@@ -16,5 +17,15 @@ void release_signals();
 // after take_signals, always.
 bool resize_pending();
 bool take_resize();
+
+// Whether SIGTSTP came (Ctrl+Z, or sent by the shell) since it was last asked: the terminal
+// is to be given back and the program stopped.
+bool suspend_pending();
+bool take_suspend();
+// Stops the program here, as SIGTSTP would have, and returns once it goes on (at once where
+// its process group has no shell to continue it: the stop is dropped).
+void stop_here();
+// Whether the program went on after a stop (SIGCONT) since it was last asked.
+bool take_continued();
 
 }  // namespace host::terminal
