@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Bytes per second that the intro writes to a terminal, and the CPU it spends: runs it in a
 pseudo-terminal with no graphical display, in each picture mode (kitty graphics, sixel, half
-blocks in 24-bit colour, half blocks in 256 colours), reads everything it writes for some
-seconds, then presses Esc and waits for it to end. Where a frame's start can be told in the
-output (kitty's pictures), also the frames drawn a second. With --rate, the terminal reads only so
-many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
+blocks in 24-bit colour, half blocks in 256 colours, ASCII in the C locale), reads everything it
+writes for some seconds, then presses Esc and waits for it to end. Where a frame's start can be
+told in the output (kitty's pictures), also the frames drawn a second. With --rate, the terminal
+reads only so many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
 Prints the figures; asserts nothing."""
 
 import argparse
@@ -27,6 +27,9 @@ MODES = {
     "sixel": {"INTRO_TERMINAL": "sixel", "TERM": "xterm"},
     "blocks": {"INTRO_TERMINAL": "blocks", "COLORTERM": "truecolor", "TERM": "xterm-256color"},
     "256": {"INTRO_TERMINAL": "blocks", "TERM": "xterm-256color"},
+    # Text that is not UTF-8: letters instead of half blocks.
+    "ascii": {"INTRO_TERMINAL": "auto", "COLORTERM": "truecolor", "TERM": "xterm-256color",
+              "LC_ALL": "C"},
 }
 
 
@@ -34,6 +37,7 @@ def run(program, mode, columns, rows, cell, seconds, rate):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
     env.update(MODES[mode])
+    env.update({"LC_ALL": MODES[mode].get("LC_ALL", "C.UTF-8")})
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(program, [program], env)

@@ -6,18 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "block_encoder.h"
 #include "cell_painter.h"
+#include "colour_256.h"
+#include "test_machine.h"
 
 namespace {
 
+using host::terminal::BlockEncoder;
 using host::terminal::CellPainter;
+using host::terminal::ColourCodes;
+using host::terminal::Glyphs;
 using host::terminal::PictureFit;
 using host::terminal::Rgb;
+using host::terminal::scale_frame;
 
 // Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
 // colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
 // the right in the background colour), and the glyphs space, upper half, lower half and full
-// block.
+// block, and the ASCII character '#', which it takes as a cell of the pen's colour.
 struct ModelTerminal {
     int columns, rows;
     struct Cell {
@@ -46,6 +53,9 @@ struct ModelTerminal {
                 ++i;
             } else if (bytes[i] == ' ') {
                 put({bg, bg});
+                ++i;
+            } else if (bytes[i] == '#') {
+                put({fg, fg});
                 ++i;
             } else {
                 std::string glyph = bytes.substr(i, 3);
@@ -119,7 +129,14 @@ struct ModelTerminal {
                         fg = bg = Rgb{};
                     } else {
                         ASSERT_TRUE(n[k] == 38 || n[k] == 48);
-                        ASSERT_EQ(n[k + 1], 2);
+                        ASSERT_TRUE(n[k + 1] == 2 || n[k + 1] == 5);
+                        if (n[k + 1] == 5) {  // an entry of the 256-colour palette
+                            ASSERT_GE(n[k + 2], 16);
+                            (n[k] == 38 ? fg : bg) =
+                                host::terminal::colour_of_256(uint8_t(n[k + 2]));
+                            k += 2;
+                            continue;
+                        }
                         Rgb c{uint8_t(n[k + 2]), uint8_t(n[k + 3]), uint8_t(n[k + 4])};
                         (n[k] == 38 ? fg : bg) = c;
                         k += 4;
@@ -244,6 +261,124 @@ TEST(CellPainter, RowsMovedLeftAreShifted) {
         EXPECT_EQ(p.term.deletes, 3) << shift;
         EXPECT_LE(p.term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
         EXPECT_EQ(p.term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
+    }
+}
+
+// A row moves left and what comes in at the right edge is like what was there before: the
+// terminal has blanks there now, and they are drawn over.
+TEST(CellPainter, CellsLikeThoseThatLeftAreDrawnWhereTheyComeIn) {
+    const Rgb red{170, 0, 0}, grey{32, 32, 32};
+    struct Case {
+        int shift;
+        Rgb top, bottom;
+    };
+    const Case cases[] = {{1, red, red}, {2, red, {}}, {3, grey, red}, {1, {}, grey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("shift " + std::to_string(c.shift));
+        Painting p({40, 30, 0, 0}, 40, 15);
+        // Cell row 5: a sparse pattern, then the same cell to the right edge.
+        std::vector<Rgb> pixels(size_t(40 * 30), Rgb{});
+        auto draw = [&](int offset) {
+            for (int x = 0; x < 40; ++x) {
+                bool lit = x + offset >= 30 || (x + offset) % 5 == 0;
+                pixels[size_t(10 * 40 + x)] = lit ? c.top : Rgb{};
+                pixels[size_t(11 * 40 + x)] = lit ? c.bottom : Rgb{};
+            }
+        };
+        draw(0);
+        p.paint(pixels);
+        draw(c.shift);
+        p.paint(pixels);
+        EXPECT_EQ(p.term.deletes, 1);
+    }
+}
+
+// The intro's own frames, each painted at 160 x 120 over the last, as the terminal display
+// does: the text scrolls in, is shifted along the rows, and fades; every frame shows exactly.
+TEST(CellPainter, TheIntrosFramesShowExactlyOneAfterAnother) {
+    Painting p({160, 120, 20, 0}, 200, 60);
+    testing_pc::TestMachine machine;
+    machine.display.record = false;
+    machine.pc->schedule_key(700, 0x01);
+    machine.pc->schedule_key(702, 0x81);
+    std::vector<Rgb> pixels;
+    int frames = 0, deletes = 0;
+    machine.display.on_frame = [&](const host::Frame& f) {
+        if (testing::Test::HasFailure()) return;
+        scale_frame(f, p.fit, pixels);
+        SCOPED_TRACE("frame " + std::to_string(f.number));
+        p.paint(pixels);
+        ++frames;
+        deletes += p.term.deletes;
+    };
+    machine.run_intro();
+    EXPECT_GT(frames, 700);
+    EXPECT_GT(deletes, 1000);  // the text was shifted, not written again
+}
+
+// Where the text is not UTF-8: only ASCII goes out, a cell is a space or a '#' in the colour of
+// the brightest pixel it covers, in terminals of every size, frame after frame.
+TEST(AsciiPicture, EachCellIsItsBrightestPixelInPlainAscii) {
+    struct Case {
+        int columns, rows;
+        ColourCodes codes;
+    };
+    const Case cases[] = {
+        {80, 25, ColourCodes::rgb},
+        {200, 60, ColourCodes::rgb},
+        {40, 50, ColourCodes::rgb},
+        {33, 12, ColourCodes::rgb},
+        {3, 1, ColourCodes::rgb},
+        {81, 24, ColourCodes::palette_256},
+        {160, 30, ColourCodes::palette_256},
+    };
+    // Every seventh of the intro's first 500 frames: stars, then the text coming in.
+    std::vector<testing_pc::Shot> frames;
+    {
+        testing_pc::TestMachine machine;
+        machine.display.keep_screens = true;
+        machine.pc->stop_after(500);
+        machine.run_intro();
+        for (size_t i = 6; i < machine.display.shots.size(); i += 7)
+            frames.push_back(std::move(machine.display.shots[i]));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                     (c.codes == ColourCodes::rgb ? " in 24-bit colour" : " in 256 colours"));
+        const PictureFit fit = host::terminal::fit_picture(c.columns, c.rows);
+        PictureFit cells = fit;
+        cells.height = fit.cell_rows();
+        BlockEncoder encoder(c.codes, Glyphs::ascii);
+        encoder.place({c.columns, c.rows, 0, 0});
+        ModelTerminal term(c.columns, c.rows);
+        std::array<Rgb, 256> palette{};
+        std::vector<Rgb> want;
+        int lit = 0;
+        for (const testing_pc::Shot& shot : frames) {
+            const host::Frame f{shot.number, shot.screen.data(), shot.dac.data()};
+            std::string out;
+            encoder.encode(f, out);
+            ASSERT_TRUE(std::all_of(out.begin(), out.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; }));
+            term.play(out);
+            for (int i = 0; i < 256; ++i) {
+                Rgb rgb = host::terminal::dac_colour(f, i);
+                palette[size_t(i)] =
+                    c.codes == ColourCodes::rgb
+                        ? rgb
+                        : host::terminal::colour_of_256(host::terminal::nearest_256(rgb));
+            }
+            scale_frame(f, cells, want, &palette);
+            for (int r = 0; r < cells.height; ++r) {
+                for (int x = 0; x < cells.width; ++x) {
+                    Rgb w = want[size_t(r * cells.width + x)];
+                    ASSERT_EQ(term.at(fit.top + r, fit.left + x), (ModelTerminal::Cell{w, w}))
+                        << "cell " << r << "," << x << " of frame " << f.number;
+                    lit += !(w == Rgb{});
+                }
+            }
+        }
+        EXPECT_GT(lit, 0);
     }
 }
 

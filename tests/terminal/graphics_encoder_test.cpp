@@ -13,6 +13,13 @@
 #include "terminal_screen.h"
 #include "test_machine.h"
 
+namespace host::terminal {
+void PrintTo(const PixelFit& f, std::ostream* os) {
+    *os << f.width << "x" << f.height << " at " << f.left << "," << f.top << " (" << f.scale_x
+        << "x" << f.scale_y << ")";
+}
+}  // namespace host::terminal
+
 namespace {
 
 using host::Frame;
@@ -21,6 +28,7 @@ using host::terminal::KittyLayout;
 using host::terminal::lay_out_kitty;
 using host::terminal::PixelFit;
 using host::terminal::SixelEncoder;
+using host::terminal::SixelLimits;
 using host::terminal::TerminalGeometry;
 using testing_pc::ScreenPixel;
 using testing_pc::TerminalScreen;
@@ -51,16 +59,20 @@ ScreenPixel through_percent(ScreenPixel p) {
     return {f(p.r), f(p.g), f(p.b)};
 }
 
-// The screen shows the frame enlarged as `fit` says and black everywhere else; "" or the first
-// difference.
+// The screen shows the frame enlarged as `fit` says (or shrunk, each pixel the brightest of
+// those it covers) and black everywhere else; "" or the first difference.
 std::string compare(const TerminalScreen& screen, const Frame& f, const PixelFit& fit,
                     bool percent) {
+    std::vector<uint8_t> shrunk;
+    if (fit.shrunk()) host::terminal::shrink_frame(f, fit.width, fit.height, shrunk);
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
             int fx = x - fit.left, fy = y - fit.top;
             ScreenPixel want{};
             if (fx >= 0 && fy >= 0 && fx < fit.width && fy < fit.height) {
-                want = expected_colour(f, f.screen[fy / fit.scale_y * 320 + fx / fit.scale_x]);
+                want = expected_colour(
+                    f, fit.shrunk() ? shrunk[size_t(fy * fit.width + fx)]
+                                    : f.screen[fy / fit.scale_y * 320 + fx / fit.scale_x]);
             }
             if (percent) want = through_percent(want);
             if (!(screen.at(x, y) == want)) {
@@ -84,7 +96,11 @@ TEST(FitPixels, WholeFactorsNearFourByThree) {
         {1920, 1080, {4, 5, 1280, 1000, 320, 40}},
         {3840, 2160, {8, 10, 2560, 2000, 640, 80}},
         {700, 1000, {2, 2, 640, 400, 30, 300}},  // narrow: as wide as allowed
-        {319, 500, {1, 1, 320, 200, 0, 0}},      // too small: at the top left
+        // Too small for 320 x 200: shrunk to the largest 4:3 area.
+        {319, 500, {1, 1, 319, 239, 0, 130}},
+        {266, 192, {1, 1, 256, 192, 5, 0}},
+        {640, 190, {1, 1, 253, 189, 193, 0}},
+        {3, 1, {1, 1, 0, 0, 1, 0}},  // not a pixel
     };
     for (const Case& c : cases)
         EXPECT_EQ(host::terminal::fit_pixels(c.width, c.height), c.fit)
@@ -95,8 +111,19 @@ TEST(FitPixels, WholeFactorsNearFourByThree) {
 // whole factors; the frame lies inside it and the terminal.
 TEST(KittyLayout, CellsAreWholeMultiplesOfThePicture) {
     const TerminalGeometry terminals[] = {
-        {160, 50, 10, 20}, {200, 60, 7, 14},  {80, 25, 9, 18},  {80, 24, 8, 16},
-        {237, 61, 7, 17},  {120, 40, 11, 23}, {40, 12, 10, 20}, {20, 5, 9, 19},
+        {160, 50, 10, 20},
+        {200, 60, 7, 14},
+        {80, 25, 9, 18},
+        {80, 24, 8, 16},
+        {237, 61, 7, 17},
+        {120, 40, 11, 23},
+        {40, 12, 10, 20},
+        {20, 5, 9, 19},
+        // Smaller than 320 x 200 pixels.
+        {38, 12, 7, 16},
+        {30, 20, 10, 20},
+        {30, 10, 7, 14},
+        {1, 1, 8, 16},
     };
     for (const TerminalGeometry& t : terminals) {
         SCOPED_TRACE(std::to_string(t.columns) + "x" + std::to_string(t.rows) + " of " +
@@ -114,6 +141,56 @@ TEST(KittyLayout, CellsAreWholeMultiplesOfThePicture) {
         EXPECT_EQ(k.fit.top, k.row * t.cell_height + k.frame_y * k.fit.scale_y);
     }
     EXPECT_EQ(lay_out_kitty({160, 50, 10, 20}).fit, (PixelFit{4, 5, 1280, 1000, 160, 0}));
+}
+
+// Smaller than 320 x 200 pixels, the picture covers the whole cells nearest the largest 4:3
+// area and is sent at their size in pixels: never a sliver of one cell across or down.
+TEST(KittyLayout, SmallTerminalsGetTheCellsOfTheFourByThreeArea) {
+    struct Case {
+        TerminalGeometry terminal;
+        int column, row, columns, rows;
+    };
+    const Case cases[] = {
+        {{38, 12, 7, 16}, 0, 0, 37, 12},   // Konsole: 266 x 192 pixels
+        {{30, 20, 10, 20}, 0, 4, 30, 11},  // 300 x 400: 300 x 225 of it
+        {{30, 10, 7, 14}, 1, 0, 27, 10},   // 210 x 140: 186 x 139 of it
+        {{100, 3, 10, 20}, 46, 0, 8, 3},   // wide and low: 80 x 60 of it
+        {{1, 1, 8, 16}, 0, 0, 1, 1},       // a single cell: all of it
+    };
+    for (const Case& c : cases) {
+        const TerminalGeometry& t = c.terminal;
+        SCOPED_TRACE(std::to_string(t.columns) + "x" + std::to_string(t.rows) + " of " +
+                     std::to_string(t.cell_width) + "x" + std::to_string(t.cell_height));
+        KittyLayout k = lay_out_kitty(t);
+        EXPECT_TRUE(k.shrunk);
+        EXPECT_EQ(std::vector<int>({k.column, k.row, k.columns, k.rows}),
+                  std::vector<int>({c.column, c.row, c.columns, c.rows}));
+        EXPECT_EQ(k.width, k.columns * t.cell_width);
+        EXPECT_EQ(k.height, k.rows * t.cell_height);
+        EXPECT_EQ(k.fit, (PixelFit{1, 1, k.width, k.height, k.column * t.cell_width,
+                                   k.row * t.cell_height}));
+    }
+}
+
+// In a small terminal the picture is the frame shrunk to the cells' pixels, brightest pixel
+// first, so the terminal shows it as sent and a lone star is not lost.
+TEST(KittyEncoder, ASmallTerminalShowsTheShrunkFrameExactly) {
+    const TerminalGeometry t{38, 12, 7, 16};
+    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+    KittyEncoder encoder;
+    encoder.place(t);
+    const KittyLayout layout = lay_out_kitty(t);
+    for (size_t i : {size_t(0), size_t(200), size_t(259)}) {
+        const Frame f = frame(intro_frames()[i]);
+        std::string out;
+        encoder.encode(f, out);
+        ASSERT_TRUE(screen.feed(out)) << screen.error;
+        EXPECT_EQ(compare(screen, f, layout.fit, false), "");
+        EXPECT_EQ(screen.kitty_keys["s"], "259");
+        EXPECT_EQ(screen.kitty_keys["v"], "192");
+        EXPECT_EQ(screen.kitty_keys["c"], "37");
+        EXPECT_EQ(screen.kitty_keys["r"], "12");
+    }
 }
 
 TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
@@ -174,6 +251,48 @@ TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
     EXPECT_EQ(compare(screen, frame(changed), fit, true), "");
     EXPECT_EQ(screen.pictures, before + 1);
     EXPECT_LT(out.size() * 10, whole);
+}
+
+// Terminals of every size, their cells of every shape: the picture covers whole cells (black
+// fills it out), enlarged by whole factors or, under 320 x 200 pixels, shrunk, and shows each
+// frame exactly as it follows the last.
+TEST(SixelEncoder, EveryTerminalGetsWholeCellsShowingTheFrame) {
+    struct Case {
+        TerminalGeometry terminal;
+        SixelLimits limits;
+        PixelFit fit;
+        int picture_width, picture_height;
+    };
+    const Case cases[] = {
+        {{80, 25, 9, 18}, {}, {2, 2, 640, 400, 36, 0}, 648, 414},  // filled out right and below
+        {{237, 61, 7, 17}, {}, {4, 5, 1280, 1000, 189, 0}, 1281, 1003},
+        {{150, 48, 8, 16}, {256, 1000, 1000}, {3, 3, 960, 600, 120, 64}, 960, 608},
+        {{30, 10, 10, 20}, {}, {1, 1, 240, 180, 30, 0}, 240, 180},  // xterm 30x10: shrunk
+        {{30, 10, 7, 14}, {}, {1, 1, 168, 126, 21, 0}, 168, 126},   // mlterm 30x10
+        {{40, 12, 8, 17}, {}, {1, 1, 249, 186, 32, 0}, 256, 187},   // foot 40x12
+    };
+    for (const Case& c : cases) {
+        const TerminalGeometry& t = c.terminal;
+        SCOPED_TRACE(std::to_string(t.columns) + "x" + std::to_string(t.rows) + " of " +
+                     std::to_string(t.cell_width) + "x" + std::to_string(t.cell_height));
+        TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+        SixelEncoder encoder(c.limits);
+        encoder.place(t);
+        EXPECT_EQ(encoder.fit(), c.fit);
+        EXPECT_EQ(encoder.picture_width(), c.picture_width);
+        EXPECT_EQ(encoder.picture_height(), c.picture_height);
+        EXPECT_EQ(c.picture_width % t.cell_width, 0);
+        EXPECT_EQ(c.picture_height % t.cell_height, 0);
+        EXPECT_LE(c.fit.left + c.picture_width, t.columns * t.cell_width);
+        EXPECT_LE(c.fit.top + c.picture_height, (t.rows - 1) * t.cell_height);
+        for (size_t i = 195; i < 215; ++i) {
+            const Frame f = frame(intro_frames()[i]);
+            std::string out;
+            encoder.encode(f, out);
+            ASSERT_TRUE(screen.feed(out)) << screen.error << " in frame " << f.number;
+            ASSERT_EQ(compare(screen, f, encoder.fit(), true), "");
+        }
+    }
 }
 
 // With fewer colour registers than colours, the most used colours keep their own and the rest

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -107,6 +108,35 @@ TEST(TerminalIntro, WithoutTwentyFourBitColourOnly256ColourCodes) {
     pane.send_keys({"Escape"});
     EXPECT_EQ(pane.wait_for_exit(10), 0);
     expect_terminal_given_back(pane);
+}
+
+// Text that is not UTF-8: no half blocks, but an ASCII picture in colour, and at the end a line
+// on why.
+TEST(TerminalIntro, WithoutUtf8AnAsciiPictureAndAWordOnWhy) {
+    TmuxPane pane(program, 160, 50, {"COLORTERM=truecolor", "LC_ALL=C"});
+    // 4:3 in 160 x 50 cells: 133 x 50 cells from column 13, a pixel to a cell, the text band
+    // (rows 90 to 98 of 200) in cell rows 22 to 24, each seen as two pixel rows.
+    Census census = wait_for_show(pane, 160, 50, 150);
+    EXPECT_GE(census.stars, 10);
+    EXPECT_GE(census.text_top, 44);
+    EXPECT_LE(census.text_bottom, 49);
+    EXPECT_GE(census.left, 13);
+    EXPECT_LE(census.right, 146);
+    std::string shown = pane.capture();
+    EXPECT_NE(shown.find('#'), std::string::npos);
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << "not ASCII";
+
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(10), 0);
+    expect_terminal_given_back(pane);
+    std::string text = pane.capture();
+    const std::string why = "intro: the picture was drawn in ASCII";
+    size_t at = text.find(why);
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(why, at + why.size()), std::string::npos) << "said more than once";
+    EXPECT_NE(text.find("ANSI_X3.4-1968, not UTF-8"), std::string::npos) << text;
 }
 
 TEST(TerminalIntro, ArrowsAndOtherKeysChangeNothing) {

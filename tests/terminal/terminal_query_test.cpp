@@ -74,22 +74,29 @@ TEST(ChooseMode, TheBestTheTerminalSaysItShows) {
     struct Case {
         ModeSetting setting;
         const TerminalAbilities& abilities;
-        bool knows_cells, rgb;
+        bool knows_cells, rgb, utf8;
         PictureMode want;
     };
     const Case cases[] = {
-        {ModeSetting::automatic, both, true, true, PictureMode::kitty},
-        {ModeSetting::automatic, sixel, true, false, PictureMode::sixel},
-        {ModeSetting::automatic, both, false, true, PictureMode::blocks},  // no cell size
-        {ModeSetting::automatic, none, true, true, PictureMode::blocks},
-        {ModeSetting::automatic, none, true, false, PictureMode::blocks_256},
-        {ModeSetting::sixel, both, true, true, PictureMode::sixel},
-        {ModeSetting::kitty, none, false, false, PictureMode::kitty},
-        {ModeSetting::blocks, both, true, false, PictureMode::blocks_256},
+        {ModeSetting::automatic, both, true, true, true, PictureMode::kitty},
+        {ModeSetting::automatic, sixel, true, false, true, PictureMode::sixel},
+        {ModeSetting::automatic, both, false, true, true, PictureMode::blocks},  // no cell size
+        {ModeSetting::automatic, none, true, true, true, PictureMode::blocks},
+        {ModeSetting::automatic, none, true, false, true, PictureMode::blocks_256},
+        {ModeSetting::sixel, both, true, true, true, PictureMode::sixel},
+        {ModeSetting::kitty, none, false, false, true, PictureMode::kitty},
+        {ModeSetting::blocks, both, true, false, true, PictureMode::blocks_256},
+        {ModeSetting::ascii, none, true, true, true, PictureMode::ascii},
+        // Text that is not UTF-8: graphics where there are any, never half blocks.
+        {ModeSetting::automatic, sixel, true, true, false, PictureMode::sixel},
+        {ModeSetting::automatic, both, false, true, false, PictureMode::ascii},
+        {ModeSetting::automatic, none, true, false, false, PictureMode::ascii_256},
+        {ModeSetting::blocks, none, true, true, false, PictureMode::ascii},
+        {ModeSetting::kitty, none, true, true, false, PictureMode::kitty},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(choose_mode(c.setting, c.abilities, c.knows_cells, c.rgb), c.want)
-            << int(c.setting) << " " << c.knows_cells << " " << c.rgb;
+        EXPECT_EQ(choose_mode(c.setting, c.abilities, c.knows_cells, c.rgb, c.utf8), c.want)
+            << int(c.setting) << " " << c.knows_cells << " " << c.rgb << " " << c.utf8;
     }
     EXPECT_TRUE(host::terminal::says_24_bit_colour("truecolor", false));
     EXPECT_TRUE(host::terminal::says_24_bit_colour("24bit", false));
@@ -111,9 +118,10 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
         {"kitty", ModeSetting::kitty, nullptr},
         {"sixel", ModeSetting::sixel, nullptr},
         {"blocks", ModeSetting::blocks, nullptr},
-        {"kity", {}, "INTRO_TERMINAL is 'kity', not auto, kitty, sixel or blocks"},
-        {"BLOCKS", {}, "INTRO_TERMINAL is 'BLOCKS', not auto, kitty, sixel or blocks"},
-        {"", {}, "INTRO_TERMINAL is '', not auto, kitty, sixel or blocks"},
+        {"ascii", ModeSetting::ascii, nullptr},
+        {"kity", {}, "INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks or ascii"},
+        {"BLOCKS", {}, "INTRO_TERMINAL is 'BLOCKS', not auto, kitty, sixel, blocks or ascii"},
+        {"", {}, "INTRO_TERMINAL is '', not auto, kitty, sixel, blocks or ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");

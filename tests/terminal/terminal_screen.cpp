@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_pc {
@@ -71,6 +72,15 @@ void TerminalScreen::set(int x, int y, ScreenPixel p) {
 bool TerminalScreen::feed(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size() && error.empty()) {
+        if (bytes[at] == ' ') {  // a blank cell in the background colour
+            for (int y = 0; y < cell_height_; ++y)
+                for (int x = 0; x < cell_width_; ++x)
+                    set(cursor_column_ * cell_width_ + x, cursor_row_ * cell_height_ + y,
+                        background_);
+            if ((cursor_column_ + 1) * cell_width_ < width_) ++cursor_column_;
+            ++at;
+            continue;
+        }
         if (bytes[at] != '\x1b' || at + 1 >= bytes.size()) {
             error = "text where a sequence was expected";
             break;
@@ -87,8 +97,17 @@ bool TerminalScreen::feed(std::string_view bytes) {
                 cursor_row_ = n[0] - 1;
                 cursor_column_ = n.size() > 1 ? n[1] - 1 : 0;
             } else if (bytes[end] == 'J') {
-                pixels_.assign(pixels_.size(), ScreenPixel{});
-            }  // colours: the screen is black anyway
+                pixels_.assign(pixels_.size(), background_);
+            } else if (bytes[end] == 'm') {
+                std::vector<int> n = numbers(params);
+                for (size_t k = 0; k < n.size(); ++k) {
+                    if (n[k] == 0) background_ = {};
+                    if (n[k] == 48 && k + 4 < n.size() && n[k + 1] == 2) {
+                        background_ = {uint8_t(n[k + 2]), uint8_t(n[k + 3]), uint8_t(n[k + 4])};
+                        k += 4;
+                    }
+                }
+            }
             at = end + 1;
         } else if (kind == 'P' || kind == '_') {
             size_t end = bytes.find("\x1b\\", at + 2);
@@ -114,6 +133,7 @@ bool TerminalScreen::sixel(std::string_view body) {
     int colour = 0, x = 0, band = 0;
     const int left = cursor_column_ * cell_width_, top = cursor_row_ * cell_height_;
     int picture_width = 0, picture_height = 0;
+    std::vector<bool> drawn;  // the picture's pixels that a sixel set
     size_t at = q + 1;
     auto number_run = [&]() {
         size_t end = at;
@@ -130,6 +150,10 @@ bool TerminalScreen::sixel(std::string_view body) {
             if (n.size() != 4 || n[0] != 1 || n[1] != 1) return error = "not square pixels", false;
             picture_width = n[2];
             picture_height = n[3];
+            if (picture_width % cell_width_ || picture_height % cell_height_) {
+                return error = "a picture that covers cells in part", false;
+            }
+            drawn.assign(size_t(picture_width) * size_t(picture_height), false);
         } else if (c == '#') {
             std::vector<int> n = number_run();
             colour = n[0];
@@ -159,11 +183,15 @@ bool TerminalScreen::sixel(std::string_view body) {
                         return error = "a sixel outside the picture's size", false;
                     }
                     set(left + x, top + y, colours[colour]);
+                    drawn[size_t(y * picture_width + x)] = true;
                 }
             }
         } else {
             return error = std::string("unknown sixel byte ") + c, false;
         }
+    }
+    if (std::find(drawn.begin(), drawn.end(), false) != drawn.end()) {
+        return error = "a pixel of the picture left as it was", false;
     }
     return error.empty();
 }

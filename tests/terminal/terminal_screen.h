@@ -1,5 +1,7 @@
 // A terminal's screen in pixels for the encoder tests: reads what the sixel and kitty encoders
 // write (cursor positions, sixel pictures, kitty pictures) and paints it, as a terminal would.
+// A sixel picture must cover whole cells and set every pixel of them. Blanks fill their cell in
+// the background colour, which is all the text it reads.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +45,7 @@ class TerminalScreen {
 
     int cell_width_, cell_height_, width_, height_;
     int cursor_row_ = 0, cursor_column_ = 0;
+    ScreenPixel background_;
     std::vector<ScreenPixel> pixels_;
     std::string kitty_payload_;
 };

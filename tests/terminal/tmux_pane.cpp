@@ -52,7 +52,9 @@ TmuxPane::TmuxPane(Shell, int columns, int rows, const std::vector<std::string>&
 void TmuxPane::start(const std::string& command, int columns, int rows,
                      const std::vector<std::string>& environment) {
     socket_ = "intro-term-" + std::to_string(getpid()) + "-" + dir_.substr(dir_.size() - 6);
-    std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL -u ENV";
+    // Text in UTF-8, as a terminal's usually is, wherever the tests run.
+    std::string line =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u INTRO_TERMINAL -u ENV LC_ALL=C.UTF-8";
     for (const std::string& variable : environment)
         line += " '" + variable + "'";
     tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
@@ -192,6 +194,9 @@ PanePicture read_pane_picture(const std::string& capture, int columns, int rows)
         } else if (capture.compare(i, 3, "\xE2\x96\x88") == 0) {
             put(fg, fg);
             i += 3;
+        } else if (c == '#') {  // ASCII's lit cell
+            put(fg, fg);
+            ++i;
         } else {
             put(bg, bg);  // a blank, or any other character: its background
             i += (c >= 0xC0) ? (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2) : 1;

@@ -13,7 +13,8 @@ namespace testing_pc {
 class TmuxPane {
   public:
     // Starts `program` in a `columns` x `rows` pane, with `environment` (NAME=value) added to
-    // its environment: by default, the word that the terminal has 24-bit colour. Around it, a
+    // its environment (after LC_ALL=C.UTF-8): by default, the word that the terminal has 24-bit
+    // colour. Around it, a
     // shell notes the terminal's settings (stty -a) before and after, and the exit status.
     TmuxPane(const std::string& program, int columns, int rows,
              const std::vector<std::string>& environment = {"COLORTERM=truecolor"});
@@ -64,7 +65,8 @@ class TmuxPane {
 };
 
 // The pane's picture from `capture -e`: every character cell as two pixels, the upper and the
-// lower half, in 24-bit colour (the terminal's default colours read as black).
+// lower half, in 24-bit colour (the terminal's default colours read as black); an ASCII '#' is
+// a cell of its colour.
 struct PanePixel {
     int r = 0, g = 0, b = 0;
 };

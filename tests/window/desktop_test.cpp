@@ -429,7 +429,7 @@ TEST(Weston, WhereTheWindowCannotBeDrawnItSaysWhatFailedOrShowsTheTerminal) {
 TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2) {
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    const std::string terminal_values = "', not auto, kitty, sixel or blocks\r\n";
+    const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
     const std::string window_values = "', not auto, surface or renderer\r\n";
     const std::string pace_values = "', not auto, display or vga\r\n";
     const std::pair<std::string, std::string> settings[] = {

@@ -10,8 +10,8 @@
 namespace host {
 
 // A setting whose value is none that it takes. The message is one line, naming the setting,
-// its value and the values it takes: "INTRO_TERMINAL is 'kity', not auto, kitty, sixel or
-// blocks". The programs say it on stderr and exit 2, before anything opens.
+// its value and the values it takes: "INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks
+// or ascii". The programs say it on stderr and exit 2, before anything opens.
 class BadSetting : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

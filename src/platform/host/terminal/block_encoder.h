@@ -1,4 +1,5 @@
-// Half blocks: two pixels to a character cell, in 24-bit or 256 colours.
+// Half blocks: two pixels to a character cell, in 24-bit or 256 colours. Or ASCII: a cell is
+// one pixel, the brightest of the two it covers.
 #pragma once
 
 #include <array>
@@ -12,15 +13,18 @@ namespace host::terminal {
 
 class BlockEncoder final : public PictureEncoder {
   public:
-    explicit BlockEncoder(ColourCodes codes) : codes_(codes), cells_(codes) {}
+    explicit BlockEncoder(ColourCodes codes, Glyphs glyphs = Glyphs::blocks)
+        : codes_(codes), glyphs_(glyphs), cells_(codes, glyphs) {}
     void place(const TerminalGeometry& terminal) override;
     void encode(const Frame& frame, std::string& out) override;
 
   private:
     ColourCodes codes_;
+    Glyphs glyphs_;
     PictureFit fit_;
     CellPainter cells_;
     std::vector<Rgb> pixels_;
+    std::vector<Rgb> cell_pixels_;  // in ASCII: a pixel to a cell
     // In 256 colours: the palette's colour for each DAC entry, for the DAC as it last was.
     std::array<Rgb, 256> shown_{};
     std::vector<uint8_t> shown_for_;

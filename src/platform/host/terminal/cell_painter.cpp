@@ -15,6 +15,8 @@ constexpr std::string_view blank = " ";
 constexpr std::string_view upper_half = "\xE2\x96\x80";  // U+2580
 constexpr std::string_view lower_half = "\xE2\x96\x84";  // U+2584
 constexpr std::string_view full_block = "\xE2\x96\x88";  // U+2588
+// In ASCII, the one character for a lit cell: dense enough to show the text's strokes.
+constexpr std::string_view ascii_lit = "#";
 
 // Skipping this many cells costs no more bytes than writing them again with the pen as it is.
 constexpr int max_rewritten_gap = 3;
@@ -49,6 +51,9 @@ int32_t pack(const Rgb& c) {
 
 }  // namespace
 
+CellPainter::CellPainter(ColourCodes codes, Glyphs glyphs)
+    : codes_(codes), full_block_(glyphs == Glyphs::ascii ? ascii_lit : full_block) {}
+
 void CellPainter::append_colour(std::string& out, Colour c) const {
     if (codes_ == ColourCodes::palette_256) {
         out += ";5;";
@@ -82,11 +87,11 @@ void CellPainter::place(const PictureFit& fit) {
 }
 
 // Black is the background almost everywhere, so the forms keep it as the background colour.
-CellPainter::Form CellPainter::form_of(const Cell& cell) {
+CellPainter::Form CellPainter::form_of(const Cell& cell) const {
     const Rgb black{0, 0, 0};
     if (cell.top == cell.bottom) {
         if (cell.top == black) return {blank, any, 0};
-        return {full_block, pack(cell.top), any};
+        return {full_block_, pack(cell.top), any};
     }
     if (cell.bottom == black) return {upper_half, pack(cell.top), 0};
     if (cell.top == black) return {lower_half, pack(cell.bottom), 0};
@@ -101,7 +106,7 @@ std::string_view CellPainter::glyph_for_pen(const Cell& cell) const {
     Colour top = pack(cell.top), bottom = pack(cell.bottom);
     if (top == bottom) {
         if (bg_ == top) return blank;
-        if (fg_ == top) return full_block;
+        if (fg_ == top) return full_block_;
     } else {
         if (fg_ == top && bg_ == bottom) return upper_half;
         if (fg_ == bottom && bg_ == top) return lower_half;

@@ -8,6 +8,8 @@
 //
 // Colours go out as 24-bit colour codes, or as entries of the 256-colour palette for terminals
 // without 24-bit colour (the pictures then hold only that palette's colours).
+//
+// In ASCII, a cell is a space or a '#': the two pixels of each cell must then be alike.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ namespace host::terminal {
 
 class CellPainter {
   public:
-    explicit CellPainter(ColourCodes codes = ColourCodes::rgb) : codes_(codes) {}
+    explicit CellPainter(ColourCodes codes = ColourCodes::rgb, Glyphs glyphs = Glyphs::blocks);
 
     // The picture's place in the terminal. The next paint clears the screen and draws every cell.
     void place(const PictureFit& fit);
@@ -51,13 +53,14 @@ class CellPainter {
     void shift_rows(std::string& out);
     void append_colour(std::string& out, Colour c) const;
     void set_black_background(std::string& out);
-    static Form form_of(const Cell& cell);
+    Form form_of(const Cell& cell) const;
     std::string_view glyph_for_pen(const Cell& cell) const;
     void move_to(int index, std::string& out);
     void move_cursor(int from, int to, std::string& out) const;
     void draw(int index, std::string& out);
 
     ColourCodes codes_;
+    std::string_view full_block_;  // a cell of one colour that is not black
     PictureFit fit_;
     std::vector<Cell> shown_;       // what the terminal shows
     std::vector<Cell> target_;      // what it is to show

@@ -49,6 +49,18 @@ KittyLayout lay_out_kitty(const TerminalGeometry& terminal) {
     const int cw = terminal.cell_width, ch = terminal.cell_height;
     if (cw <= 0 || ch <= 0 || terminal.columns <= 0 || terminal.rows <= 0) return layout;
     PixelFit fit = fit_pixels(terminal.columns * cw, terminal.rows * ch);
+    if (fit.shrunk()) {
+        // The cells nearest to the 4:3 area, at least one; the picture is theirs in pixels.
+        layout.columns = std::clamp((fit.width + cw / 2) / cw, 1, terminal.columns);
+        layout.rows = std::clamp((fit.height + ch / 2) / ch, 1, terminal.rows);
+        layout.column = (terminal.columns - layout.columns) / 2;
+        layout.row = (terminal.rows - layout.rows) / 2;
+        layout.width = layout.columns * cw;
+        layout.height = layout.rows * ch;
+        layout.fit = {1, 1, layout.width, layout.height, layout.column * cw, layout.row * ch};
+        layout.shrunk = true;
+        return layout;
+    }
     // Smaller factors, where the cells do not come out whole multiples; at 1 they always do.
     for (;;) {
         layout.column = fit.left / cw;
@@ -92,7 +104,6 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
         out += "\x1b[0;48;2;0;0;0m\x1b[2J";
         clear_ = false;
     }
-    // The frame in its margin (cut where the terminal is smaller than the frame).
     const int width = layout_.width, height = layout_.height;
     rgb_.assign(3 * static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     uint8_t colour[256][3];
@@ -102,12 +113,18 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
         colour[i][1] = c.g;
         colour[i][2] = c.b;
     }
-    for (int y = 0; y < frame_height && layout_.frame_y + y < height; ++y) {
+    if (layout_.shrunk) {
+        shrink_frame(frame, width, height, shrunk_);
+        for (size_t i = 0; i < shrunk_.size(); ++i)
+            std::memcpy(rgb_.data() + 3 * i, colour[shrunk_[i]], 3);
+    }
+    // Or the frame in its margin.
+    for (int y = 0; !layout_.shrunk && y < frame_height; ++y) {
         uint8_t* out_row = rgb_.data() + 3 * (static_cast<size_t>(layout_.frame_y + y) *
                                                   static_cast<size_t>(width) +
                                               static_cast<size_t>(layout_.frame_x));
         const uint8_t* row = frame.screen + y * frame_width;
-        for (int x = 0; x < frame_width && layout_.frame_x + x < width; ++x, out_row += 3)
+        for (int x = 0; x < frame_width; ++x, out_row += 3)
             std::memcpy(out_row, colour[row[x]], 3);
     }
 

@@ -8,6 +8,10 @@
 // are whole multiples of that picture in pixels: the terminal then enlarges it by whole factors,
 // and sending the enlarged picture itself, which costs seven times the bytes and the CPU, is
 // not needed.
+//
+// Where the terminal is smaller than 320 x 200 pixels, the picture covers the whole cells the
+// largest 4:3 area takes, shrunk to their size in pixels as the half blocks are (each pixel the
+// brightest of those it covers, so that stars and strokes of the text survive).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +24,13 @@ namespace host::terminal {
 
 // Where the picture goes: the cells it covers, and the frame's place in the picture sent.
 struct KittyLayout {
-    PixelFit fit;                  // the frame as it shows, in the terminal's pixels
+    PixelFit fit;                  // the frame as it shows, in the terminal's pixels; shrunk:
+                                   // the cells covered
     int column = 0, row = 0;       // the first cell, from 0
     int columns = 0, rows = 0;     // the cells covered
     int width = 0, height = 0;     // the picture sent, margin included
     int frame_x = 0, frame_y = 0;  // the frame's top left corner in it
+    bool shrunk = false;           // the frame shrunk to the picture sent, which has no margin
     bool operator==(const KittyLayout&) const = default;
 };
 
@@ -38,7 +44,7 @@ class KittyEncoder final : public PictureEncoder {
   private:
     KittyLayout layout_;
     bool clear_ = true;
-    std::vector<uint8_t> rgb_, packed_;
+    std::vector<uint8_t> rgb_, packed_, shrunk_;
     std::string text_;
 };
 

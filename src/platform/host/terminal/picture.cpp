@@ -41,27 +41,25 @@ Rgb dac_colour(const Frame& frame, int index) {
     return {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
 }
 
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 const std::array<Rgb, 256>* shown) {
-    pixels.resize(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
-    if (pixels.empty()) return;
+void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices) {
+    indices.resize(static_cast<size_t>(std::max(width, 0)) *
+                   static_cast<size_t>(std::max(height, 0)));
+    if (indices.empty()) return;
 
     // Brightness of each palette entry as the eye sees it (Rec. 709 luma of the 8-bit colour).
-    Rgb colour[256];
     uint32_t luma[256];
     for (int i = 0; i < 256; ++i) {
-        colour[i] = dac_colour(frame, i);
-        luma[i] = 2126u * colour[i].r + 7152u * colour[i].g + 722u * colour[i].b;
-        if (shown) colour[i] = (*shown)[static_cast<size_t>(i)];
+        Rgb c = dac_colour(frame, i);
+        luma[i] = 2126u * c.r + 7152u * c.g + 722u * c.b;
     }
 
-    std::vector<Span> columns(static_cast<size_t>(fit.width));
-    for (int x = 0; x < fit.width; ++x)
-        columns[static_cast<size_t>(x)] = span_of(x, fit.width, frame_width);
+    std::vector<Span> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<size_t>(x)] = span_of(x, width, frame_width);
 
-    Rgb* out = pixels.data();
-    for (int y = 0; y < fit.height; ++y) {
-        Span rows = span_of(y, fit.height, frame_height);
+    uint8_t* out = indices.data();
+    for (int y = 0; y < height; ++y) {
+        Span rows = span_of(y, height, frame_height);
         for (const Span& cols : columns) {
             uint8_t best = frame.screen[rows.first * frame_width + cols.first];
             for (int r = rows.first; r < rows.last; ++r) {
@@ -70,9 +68,21 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
                     if (luma[row[c]] > luma[best]) best = row[c];
                 }
             }
-            *out++ = colour[best];
+            *out++ = best;
         }
     }
+}
+
+void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+                 const std::array<Rgb, 256>* shown) {
+    std::vector<uint8_t> indices;
+    shrink_frame(frame, fit.width, fit.height, indices);
+    Rgb colour[256];
+    for (int i = 0; i < 256; ++i)
+        colour[i] = shown ? (*shown)[static_cast<size_t>(i)] : dac_colour(frame, i);
+    pixels.resize(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        pixels[i] = colour[indices[i]];
 }
 
 }  // namespace host::terminal

@@ -18,6 +18,11 @@ struct Rgb {
 // How colours reach the terminal: 24-bit colour codes, or entries of the 256-colour palette.
 enum class ColourCodes : uint8_t { rgb, palette_256 };
 
+// What a cell is drawn with: half blocks (UTF-8), two pixels to a cell; or, for terminals
+// whose text is not UTF-8, plain ASCII, one pixel to a cell: a space where it is black, a
+// '#' in its colour where it is not.
+enum class Glyphs : uint8_t { blocks, ascii };
+
 // Where the picture goes, in character cells, and how many pixels it has.
 struct PictureFit {
     int width = 0;   // pixels across = cells across
@@ -37,6 +42,9 @@ PictureFit fit_picture(int columns, int rows);
 // the colour it gives (chosen by brightness all the same).
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
                  const std::array<Rgb, 256>* shown = nullptr);
+
+// The same for any `width` x `height`, as the palette entries the pixels take.
+void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices);
 
 // Palette entry `index` of the frame's DAC as 8-bit colour.
 Rgb dac_colour(const Frame& frame, int index);

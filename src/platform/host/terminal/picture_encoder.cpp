@@ -14,6 +14,10 @@ std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits
             return std::make_unique<SixelEncoder>(sixel);
         case PictureMode::blocks_256:
             return std::make_unique<BlockEncoder>(ColourCodes::palette_256);
+        case PictureMode::ascii:
+            return std::make_unique<BlockEncoder>(ColourCodes::rgb, Glyphs::ascii);
+        case PictureMode::ascii_256:
+            return std::make_unique<BlockEncoder>(ColourCodes::palette_256, Glyphs::ascii);
         case PictureMode::blocks:
             break;
     }

@@ -1,6 +1,6 @@
-// The ways a frame can be shown in a terminal, behind one interface: half blocks in 24-bit or
-// 256 colours, kitty graphics, sixel graphics. Each turns a frame into the bytes that bring the
-// terminal from the last frame it encoded to this one.
+// The ways a frame can be shown in a terminal, behind one interface: half blocks or ASCII
+// characters in 24-bit or 256 colours, kitty graphics, sixel graphics. Each turns a frame into the
+// bytes that bring the terminal from the last frame it encoded to this one.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ class PictureEncoder {
     virtual void encode(const Frame& frame, std::string& out) = 0;
 };
 
-enum class PictureMode : uint8_t { kitty, sixel, blocks, blocks_256 };
+enum class PictureMode : uint8_t { kitty, sixel, blocks, blocks_256, ascii, ascii_256 };
 
 struct SixelLimits {
     int colour_registers = 256;

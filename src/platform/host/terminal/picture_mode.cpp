@@ -11,12 +11,14 @@ namespace host::terminal {
 ModeSetting mode_setting() {
     // In the order of ModeSetting's values.
     return static_cast<ModeSetting>(
-        host::setting("INTRO_TERMINAL", {"auto", "kitty", "sixel", "blocks"}));
+        host::setting("INTRO_TERMINAL", {"auto", "kitty", "sixel", "blocks", "ascii"}));
 }
 
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
-                        bool knows_cell_size, bool has_24_bit_colour) {
+                        bool knows_cell_size, bool has_24_bit_colour, bool utf8) {
+    PictureMode ascii = has_24_bit_colour ? PictureMode::ascii : PictureMode::ascii_256;
     PictureMode blocks = has_24_bit_colour ? PictureMode::blocks : PictureMode::blocks_256;
+    if (!utf8) blocks = ascii;
     switch (setting) {
         case ModeSetting::kitty:
             return PictureMode::kitty;
@@ -24,6 +26,8 @@ PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
             return PictureMode::sixel;
         case ModeSetting::blocks:
             return blocks;
+        case ModeSetting::ascii:
+            return ascii;
         case ModeSetting::automatic:
             break;
     }

@@ -9,11 +9,17 @@ PixelFit fit_pixels(int width, int height) {
     // As tall as the largest 4:3 area, and pixels 1.2 times as tall as wide (five across for
     // every six down), rounded to the nearest, as far as the width allows.
     int area_height = std::min(height, width * 3 / 4);
-    if (width < frame_width || area_height < frame_height) return fit;
-    fit.scale_y = area_height / frame_height;
-    fit.scale_x = std::clamp((fit.scale_y * 5 + 3) / 6, 1, width / frame_width);
-    fit.width = fit.scale_x * frame_width;
-    fit.height = fit.scale_y * frame_height;
+    if (width < frame_width || area_height < frame_height) {
+        // Shrunk: the largest 4:3 area itself.
+        fit.width = std::max(0, std::min(width, height * 4 / 3));
+        fit.height = fit.width * 3 / 4;
+        if (fit.height <= 0) fit.width = fit.height = 0;
+    } else {
+        fit.scale_y = area_height / frame_height;
+        fit.scale_x = std::clamp((fit.scale_y * 5 + 3) / 6, 1, width / frame_width);
+        fit.width = fit.scale_x * frame_width;
+        fit.height = fit.scale_y * frame_height;
+    }
     fit.left = (width - fit.width) / 2;
     fit.top = (height - fit.height) / 2;
     return fit;

@@ -24,46 +24,64 @@ void append_run(std::string& out, char sixel, int count) {
         out.append(static_cast<size_t>(count), sixel);
     }
 }
+
+int whole_cells(int pixels, int cell) {
+    return (pixels + cell - 1) / cell * cell;
+}
+
 }  // namespace
 
 void SixelEncoder::place(const TerminalGeometry& terminal) {
     terminal_ = terminal;
-    // The last row stays free: a picture that reaches it would scroll the screen.
-    int width = terminal.columns * terminal.cell_width;
-    int height = (terminal.rows - 1) * terminal.cell_height;
-    if (limits_.max_width > 0) width = std::min(width, limits_.max_width);
-    if (limits_.max_height > 0) height = std::min(height, limits_.max_height);
+    fit_ = PixelFit{1, 1, 0, 0, 0, 0};
+    picture_width_ = picture_height_ = source_width_ = source_height_ = strips_ = 0;
+    redraw_ = true;
+    const int cw = terminal.cell_width, ch = terminal.cell_height;
+    if (cw <= 0 || ch <= 0) return;
+    // The last row stays free: a picture that reaches it would scroll the screen. Filled out to
+    // whole cells, the picture stays within the terminal's largest.
+    int width = terminal.columns * cw;
+    int height = (terminal.rows - 1) * ch;
+    if (limits_.max_width > 0) width = std::min(width, limits_.max_width / cw * cw);
+    if (limits_.max_height > 0) height = std::min(height, limits_.max_height / ch * ch);
     fit_ = fit_pixels(width, height);
+    if (fit_.width <= 0) return;
     // A sixel picture starts at the top left corner of a cell: the picture is centred in the
     // cells as near as whole cells allow.
-    if (terminal.cell_width > 0 && terminal.cell_height > 0) {
-        fit_.left = (terminal.columns * terminal.cell_width - fit_.width) / 2 /
-                    terminal.cell_width * terminal.cell_width;
-        fit_.top = ((terminal.rows - 1) * terminal.cell_height - fit_.height) / 2 /
-                   terminal.cell_height * terminal.cell_height;
-        fit_.left = std::max(fit_.left, 0);
-        fit_.top = std::max(fit_.top, 0);
-        strips_ = (fit_.height + terminal.cell_height - 1) / terminal.cell_height;
-    }
-    redraw_ = true;
+    fit_.left = std::max(0, (terminal.columns * cw - fit_.width) / 2 / cw * cw);
+    fit_.top = std::max(0, ((terminal.rows - 1) * ch - fit_.height) / 2 / ch * ch);
+    picture_width_ = whole_cells(fit_.width, cw);
+    picture_height_ = whole_cells(fit_.height, ch);
+    strips_ = picture_height_ / ch;
+    source_width_ = fit_.shrunk() ? fit_.width : frame_width;
+    source_height_ = fit_.shrunk() ? fit_.height : frame_height;
+}
+
+const uint8_t* SixelEncoder::source(const Frame& frame) {
+    if (!fit_.shrunk()) return frame.screen;
+    shrink_frame(frame, fit_.width, fit_.height, shrunk_);
+    return shrunk_.data();
 }
 
 // Each colour of the frame gets a register, the most used first; where there are more colours
 // than registers, the rest are drawn in the nearest colour that has one.
-void SixelEncoder::choose_registers(const Frame& frame) {
-    uint32_t uses[256] = {};
-    for (int i = 0; i < frame_pixels; ++i)
-        ++uses[frame.screen[i]];
-    uint8_t order[256];
-    std::iota(order, order + 256, 0);
-    std::stable_sort(order, order + 256, [&](uint8_t a, uint8_t b) { return uses[a] > uses[b]; });
+void SixelEncoder::choose_registers(const Frame& frame, const uint8_t* source) {
+    uint64_t uses[257] = {};
+    const auto each = static_cast<uint64_t>(fit_.scale_x * fit_.scale_y);
+    for (size_t i = 0; i < static_cast<size_t>(source_width_ * source_height_); ++i)
+        uses[source[i]] += each;
+    uses[fill] = static_cast<uint64_t>(picture_width_ * picture_height_) -
+                 static_cast<uint64_t>(fit_.width * fit_.height);
+    uint16_t order[257];
+    std::iota(order, order + 257, 0);
+    std::stable_sort(order, order + 257, [&](uint16_t a, uint16_t b) { return uses[a] > uses[b]; });
 
     const size_t available = static_cast<size_t>(std::clamp(limits_.colour_registers, 2, 256));
     registers_.clear();
     std::vector<Rgb> colours;
-    for (uint8_t index : order) {
+    for (uint16_t index : order) {
         if (uses[index] == 0) break;
-        Rgb c = dac_colour(frame, index);
+        Rgb c = index == fill ? Rgb{0, 0, 0} : dac_colour(frame, index);
         auto same = std::find(colours.begin(), colours.end(), c);
         if (same != colours.end()) {
             register_of_[index] = static_cast<uint8_t>(same - colours.begin());
@@ -84,21 +102,24 @@ void SixelEncoder::choose_registers(const Frame& frame) {
 }
 
 void SixelEncoder::encode(const Frame& frame, std::string& out) {
-    if (terminal_.cell_width <= 0 || terminal_.cell_height <= 0) return;
-    choose_registers(frame);
+    if (picture_width_ <= 0 || picture_height_ <= 0) return;
+    const uint8_t* drawn = source(frame);
+    choose_registers(frame, drawn);
     if (redraw_) out += "\x1b[0;48;2;0;0;0m\x1b[2J";
     const bool all = redraw_ || registers_ != last_registers_ || register_of_ != last_register_of_;
 
-    // A cell row is sent again when any frame row it shows changed.
+    // A cell row is sent again when any row of the frame it shows changed.
     const int cell_height = terminal_.cell_height;
+    const auto row_bytes = static_cast<size_t>(source_width_);
     auto changed = [&](int strip) {
         if (all) return true;
-        int first = strip * cell_height / fit_.scale_y;
+        int first = std::min(source_height_, strip * cell_height / fit_.scale_y);
         int last =
-            std::min(frame_height, ((strip + 1) * cell_height + fit_.scale_y - 1) / fit_.scale_y);
-        return std::memcmp(frame.screen + first * frame_width,
-                           last_screen_.data() + first * frame_width,
-                           static_cast<size_t>((last - first) * frame_width)) != 0;
+            std::min(source_height_, ((strip + 1) * cell_height + fit_.scale_y - 1) / fit_.scale_y);
+        return first < last &&
+               std::memcmp(drawn + static_cast<size_t>(first) * row_bytes,
+                           last_source_.data() + static_cast<size_t>(first) * row_bytes,
+                           static_cast<size_t>(last - first) * row_bytes) != 0;
     };
     for (int strip = 0; strip < strips_;) {
         if (!changed(strip)) {
@@ -108,29 +129,30 @@ void SixelEncoder::encode(const Frame& frame, std::string& out) {
         int end = strip + 1;
         while (end < strips_ && changed(end))
             ++end;
-        append_strips(frame, strip, end - strip, out);
+        append_strips(drawn, strip, end - strip, out);
         strip = end;
     }
 
-    last_screen_.assign(frame.screen, frame.screen + frame_pixels);
+    last_source_.assign(drawn, drawn + row_bytes * static_cast<size_t>(source_height_));
     last_registers_ = registers_;
     last_register_of_ = register_of_;
     redraw_ = false;
 }
 
 // One sixel picture for cell rows first .. first + count - 1 of the picture, placed at the
-// first of them. Pixels that no register sets stay as they are (below the last row).
-void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::string& out) const {
+// first of them.
+void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
+                                 std::string& out) const {
     const int cell_height = terminal_.cell_height;
     const int top = first * cell_height;
-    const int height = std::min(fit_.height, (first + count) * cell_height) - top;
+    const int height = count * cell_height;
 
     out += "\x1b[";
     append_number(out, (fit_.top + top) / cell_height + 1);
     out += ';';
     append_number(out, fit_.left / terminal_.cell_width + 1);
     out += "H\x1bP0;1;0q\"1;1;";
-    append_number(out, fit_.width);
+    append_number(out, picture_width_);
     out += ';';
     append_number(out, height);
     for (size_t r = 0; r < registers_.size(); ++r) {
@@ -144,26 +166,36 @@ void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::
         append_number(out, registers_[r][2]);
     }
 
-    // Each band of six rows, worked out at the frame's own width: a column of the frame is
-    // scale_x columns of the picture.
-    uint8_t band[6][frame_width];
-    uint8_t bits[frame_width];
+    // Each band of six rows, worked out at the source's own width: a column of the source is
+    // scale_x columns of the picture, and one more column, as wide as it takes, fills the
+    // picture out in black.
+    const int fill_width = picture_width_ - fit_.width;
+    const int columns = source_width_ + (fill_width > 0 ? 1 : 0);
+    auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
+    const uint8_t black = register_of_[fill];
+    uint8_t band[6][frame_width + 1];
+    uint8_t bits[frame_width + 1];
     for (int band_top = 0; band_top < height; band_top += 6) {
         int rows = std::min(6, height - band_top);
         bool used[256] = {};
         for (int y = 0; y < rows; ++y) {
-            const uint8_t* source =
-                frame.screen + (top + band_top + y) / fit_.scale_y * frame_width;
-            for (int x = 0; x < frame_width; ++x) {
-                band[y][x] = register_of_[source[x]];
-                used[band[y][x]] = true;
+            int row = top + band_top + y;
+            if (row < fit_.height) {
+                const uint8_t* from = source + row / fit_.scale_y * source_width_;
+                for (int x = 0; x < source_width_; ++x)
+                    band[y][x] = register_of_[from[x]];
+            } else {
+                std::fill_n(band[y], source_width_, black);
             }
+            if (fill_width > 0) band[y][source_width_] = black;
+            for (int x = 0; x < columns; ++x)
+                used[band[y][x]] = true;
         }
         bool first_colour = true;
         for (size_t r = 0; r < registers_.size(); ++r) {
             if (!used[r]) continue;
             int last_set = -1;
-            for (int x = 0; x < frame_width; ++x) {
+            for (int x = 0; x < columns; ++x) {
                 uint8_t b = 0;
                 for (int y = 0; y < rows; ++y)
                     b |= static_cast<uint8_t>((band[y][x] == r) << y);
@@ -175,16 +207,41 @@ void SixelEncoder::append_strips(const Frame& frame, int first, int count, std::
             out += '#';
             append_number(out, static_cast<int>(r));
             for (int x = 0; x <= last_set;) {
-                int run = 1;
-                while (x + run <= last_set && bits[x + run] == bits[x])
-                    ++run;
-                append_run(out, static_cast<char>('?' + bits[x]), run * fit_.scale_x);
-                x += run;
+                int run = 0, end = x;
+                for (; end <= last_set && bits[end] == bits[x]; ++end)
+                    run += width_of(end);
+                append_run(out, static_cast<char>('?' + bits[x]), run);
+                x = end;
             }
         }
         if (band_top + 6 < height) out += '-';
     }
     out += "\x1b\\";
+
+    // Some terminals (Konsole) give a picture one cell more across and down than it covers, and
+    // show those cells in a background of their own: they are written black again, with blanks
+    // in the pen's background, which is black.
+    const int column = fit_.left / terminal_.cell_width + picture_width_ / terminal_.cell_width;
+    const int row = (fit_.top + top) / cell_height;
+    const bool last = first + count == strips_;
+    auto move_to = [&](int r, int c) {
+        out += "\x1b[";
+        append_number(out, r + 1);
+        out += ';';
+        append_number(out, c + 1);
+        out += 'H';
+    };
+    if (column < terminal_.columns) {
+        for (int r = row; r < row + count; ++r) {
+            move_to(r, column);
+            out += ' ';
+        }
+    }
+    if (last && row + count < terminal_.rows) {
+        const int left = fit_.left / terminal_.cell_width;
+        move_to(row + count, left);
+        out.append(static_cast<size_t>(std::min(column + 1, terminal_.columns) - left), ' ');
+    }
 }
 
 }  // namespace host::terminal

@@ -1,6 +1,12 @@
 // Sixel graphics (xterm as a VT340, foot, mlterm, WezTerm, Windows Terminal, iTerm2): the
 // frame's colours become the picture's colour registers, the picture is enlarged by whole
-// factors, and each frame sends again only the cell rows whose pixels changed.
+// factors (or, in a terminal smaller than 320 x 200 pixels, shrunk as the half blocks are:
+// each pixel the brightest of those it covers), and each frame sends again only the cell rows
+// whose pixels changed.
+//
+// The picture covers whole cells: black fills it out to the right of and below the frame, so
+// that no cell is left partly covered (terminals show the rest of such a cell in a colour of
+// their own).
 #pragma once
 
 #include <array>
@@ -18,23 +24,34 @@ class SixelEncoder final : public PictureEncoder {
     void place(const TerminalGeometry& terminal) override;
     void encode(const Frame& frame, std::string& out) override;
 
-    // Where the picture is, in the terminal's pixels.
+    // Where the frame is, in the terminal's pixels.
     const PixelFit& fit() const { return fit_; }
+    // The picture's size in pixels, from the frame's top left corner: whole cells.
+    int picture_width() const { return picture_width_; }
+    int picture_height() const { return picture_height_; }
 
   private:
-    void choose_registers(const Frame& frame);
-    void append_strips(const Frame& frame, int first, int count, std::string& out) const;
+    // The palette entries of the frame as drawn (its screen, or the frame shrunk), row after
+    // row: source_width_ x source_height_, each scale_x x scale_y pixels of the picture.
+    const uint8_t* source(const Frame& frame);
+    void choose_registers(const Frame& frame, const uint8_t* source);
+    void append_strips(const uint8_t* source, int first, int count, std::string& out) const;
 
     SixelLimits limits_;
     TerminalGeometry terminal_;
     PixelFit fit_;
+    int picture_width_ = 0, picture_height_ = 0;
+    int source_width_ = 0, source_height_ = 0;
     int strips_ = 0;  // cell rows the picture spans
     bool redraw_ = true;
-    std::array<uint8_t, 256> register_of_{};         // the register each palette entry is drawn in
+    std::vector<uint8_t> shrunk_;
+    // The register each palette entry is drawn in; the last, black's, fills the picture out.
+    static constexpr size_t fill = 256;
+    std::array<uint8_t, 257> register_of_{};
     std::vector<std::array<uint8_t, 3>> registers_;  // their colours, in percent
-    std::vector<uint8_t> last_screen_;
+    std::vector<uint8_t> last_source_;
     std::vector<std::array<uint8_t, 3>> last_registers_;
-    std::array<uint8_t, 256> last_register_of_{};
+    std::array<uint8_t, 257> last_register_of_{};
 };
 
 }  // namespace host::terminal

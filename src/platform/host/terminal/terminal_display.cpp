@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "character_set.h"
 #include "cursor_addressing.h"
 #include "picture_mode.h"
 #include "terminal_io.h"
@@ -66,8 +67,16 @@ void TerminalDisplay::open() {
     if (needs_asking(setting) && files_.keys_from_output()) {
         abilities_ = ask_terminal(files_.keys(), files_.writer(), question_limit, heard);
     }
+    const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
-                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()));
+                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()),
+                        is_utf8(character_set));
+    note_.clear();
+    if ((mode_ == PictureMode::ascii || mode_ == PictureMode::ascii_256) &&
+        setting != ModeSetting::ascii) {
+        note_ = "intro: the picture was drawn in ASCII: the locale's character set is " +
+                character_set + ", not UTF-8 (LANG=C.UTF-8 gives half blocks)\n";
+    }
 
     pending_.assign(frame_bytes, 0);
     fresh_ = false;
@@ -106,6 +115,8 @@ void TerminalDisplay::close() {
     modes_.leave();
     release_signals();
     farewell_text = nullptr;
+    // Said where the terminal is stalled too, but not waited on there.
+    if (!note_.empty()) write_within(STDERR_FILENO, note_.data(), note_.size(), farewell_wait_ms);
 }
 
 void TerminalDisplay::end_suddenly() {

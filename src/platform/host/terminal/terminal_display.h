@@ -65,6 +65,7 @@ class TerminalDisplay final : public Display {
     KeyReader keys_;
     bool open_ = false;
     PictureMode mode_ = PictureMode::blocks;
+    std::string note_;  // why the picture was not what it might have been, said at the end
     TerminalAbilities abilities_;
 
     std::mutex mutex_;
