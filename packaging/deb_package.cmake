@@ -12,7 +12,8 @@ full screen on the desktop, or in a text terminal where there is no desktop.
 .
 The package also holds intro-capture, which records the intro's frames
 exactly (PNG pictures, raw dumps, a YUV4MPEG2 video), and the intro as a DOS
-program, INTRO.COM.")
+program, INTRO.COM. It is a screen saver for XScreenSaver and
+mate-screensaver too.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -21,5 +22,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The screen saver's files are there for XScreenSaver, which the intro does not need.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

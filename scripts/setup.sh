@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package, chroot
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package,
+# chroot, picture
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev libncurses-dev" ;;
         window) echo "libsdl2-dev libx11-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo" ;;
-        test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot" ;;
+        test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra" ;;
         dos) echo "dosbox xvfb xdotool" ;;
         web) echo "emscripten chromium" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
         chroot) echo "debootstrap" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot)" >&2; exit 2 ;;
+        # The README's animated picture (scripts/make-readme-picture.sh).
+        picture) echo "ffmpeg" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot, picture)" >&2; exit 2 ;;
     esac
 }
 

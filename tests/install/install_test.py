@@ -3,12 +3,12 @@
 
   install_test.py tree --build DIR --version V --web-dir DIR [--web FILE...]
       cmake --install into a scratch DESTDIR: exactly the files expected, with their modes;
-      the installed intro-capture runs from PATH; the desktop entry, the AppStream metadata
-      and the manual pages pass their validators.
+      the installed intro-capture runs from PATH; the desktop entries, the AppStream metadata,
+      the screen saver's description and the manual pages pass their validators.
   install_test.py deb --build DIR --version V --web-dir DIR [--web FILE...]
       cpack -G DEB: one intro_V_ARCH.deb holding the same files, owned by root, the programs
-      stripped, the libraries it needs found by dpkg-shlibdeps; lintian finds no error or
-      warning.
+      stripped, the libraries it needs found by dpkg-shlibdeps, XScreenSaver suggested; lintian
+      finds no error or warning.
 """
 
 import argparse
@@ -19,11 +19,14 @@ import re
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 APP_ID = "org.quillbarrow.intro"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 PROGRAMS = ("bin/intro", "bin/intro-capture")
+# The screen saver's program for XScreenSaver: a link to intro, relative within the prefix.
+SAVER_LINK = ("libexec/xscreensaver/intro", "../../bin/intro")
 # The libraries the programs link, as Debian packages them: what dpkg-shlibdeps must find.
 LIBRARIES = ("libc6", "libgcc-s1", "libpng16-16", "libsdl2-2.0-0", "libstdc++6", "libtinfo6",
              "libx11-6", "zlib1g")
@@ -52,6 +55,9 @@ def expected_files(web_files):
         "share/man/man1/intro-capture.1.gz",
         "share/man/man6/intro.6.gz",
         "share/intro/INTRO.COM",
+        "share/applications/screensavers/intro.desktop",
+        "share/xscreensaver/config/intro.xml",
+        SAVER_LINK[0],
     }
     files |= {f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES}
     files |= {f"share/intro/web/{name}" for name in web_files}
@@ -71,7 +77,12 @@ def check_tree(prefix, options):
     want = expected_files(options.web)
     check(found == want, f"installed files: missing {sorted(want - found)}, "
                          f"not expected {sorted(found - want)}")
+    link = prefix / SAVER_LINK[0]
+    check(link.is_symlink() and os.readlink(link) == SAVER_LINK[1],
+          f"{SAVER_LINK[0]} is not a link to {SAVER_LINK[1]}")
     for path in prefix.rglob("*"):
+        if path.is_symlink():
+            continue
         mode = path.stat().st_mode & 0o7777
         relative = str(path.relative_to(prefix))
         wanted = 0o755 if path.is_dir() or relative in PROGRAMS else 0o644
@@ -88,6 +99,20 @@ def check_validators(prefix):
     desktop = run(["desktop-file-validate", str(prefix / f"share/applications/{APP_ID}.desktop")])
     check(desktop.returncode == 0 and desktop.stdout + desktop.stderr == "",
           f"desktop-file-validate: {desktop.stdout}{desktop.stderr}")
+    # mate-screensaver's category is its own: the validator gives a hint that it is not one of
+    # the menu's, nothing more.
+    saver = run(["desktop-file-validate",
+                 str(prefix / "share/applications/screensavers/intro.desktop")])
+    said = [line for line in (saver.stdout + saver.stderr).splitlines()
+            if ": hint: " not in line]
+    check(saver.returncode == 0 and said == [], f"desktop-file-validate: {said}")
+    try:
+        config = ElementTree.parse(prefix / "share/xscreensaver/config/intro.xml").getroot()
+        check(config.tag == "screensaver" and config.get("name") == "intro" and
+              config.find("command").get("arg") == "--root",
+              "the screen saver's description does not run intro --root")
+    except (ElementTree.ParseError, AttributeError) as error:
+        check(False, f"the screen saver's description: {error}")
     metainfo = run(["appstreamcli", "validate", "--no-net", "--pedantic",
                     str(prefix / f"share/metainfo/{APP_ID}.metainfo.xml")])
     check(metainfo.returncode == 0, f"appstreamcli validate: {metainfo.stdout}{metainfo.stderr}")
@@ -96,7 +121,8 @@ def check_validators(prefix):
         groff = run(["groff", "-man", "-ww", "-z", "-Tutf8"], input=source)
         check(groff.returncode == 0 and groff.stderr == "", f"groff on {page}: {groff.stderr}")
     intro_page = gzip.decompress((prefix / "share/man/man6/intro.6.gz").read_bytes()).decode()
-    check("/usr/share/intro/INTRO.COM" in intro_page, "intro(6) does not name INTRO.COM's place")
+    for place in ("/usr/share/intro/INTRO.COM", "/usr/libexec/xscreensaver/intro"):
+        check(place in intro_page.replace("\\-", "-"), f"intro(6) does not name {place}")
 
 
 def check_programs_run(prefix, version, scratch):
@@ -144,12 +170,16 @@ def test_deb(options, scratch):
           f"section {field('Section')}, architecture {field('Architecture')}")
     depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in field("Depends").split(",")}
     check(depends == set(LIBRARIES), f"Depends: {field('Depends')}")
+    check(field("Suggests") == "xscreensaver", f"Suggests: {field('Suggests')}")
 
     listing = run(["dpkg-deb", "--contents", str(deb)]).stdout.splitlines()
     owners = {line.split()[1] for line in listing}
     check(owners == {"root/root"}, f"owners in the package: {owners}")
-    files = {line.split()[-1].removeprefix("./usr/") for line in listing
+    files = {line.split()[5].removeprefix("./usr/") for line in listing
              if not line.startswith("d")}
+    links = {line.split()[5].removeprefix("./usr/"): line.split()[-1] for line in listing
+             if line.startswith("l")}
+    check(links == dict([SAVER_LINK]), f"links in the package: {links}")
     want = expected_files(options.web)
     check(files == want, f"packaged files: missing {sorted(want - files)}, "
                          f"not expected {sorted(files - want)}")

@@ -46,6 +46,23 @@ TEST(Show, ClosingTheScreenEndsTheIntroEvenWhileAKeyRepeats) {
     EXPECT_EQ(screen.closed, 1);
 }
 
+// As a screen saver, the screen going away (or SIGTERM) stops the show at the next retrace:
+// no fade, no credit line, and still exit code 0.
+TEST(Show, EndingAtOnceStopsAtTheNextRetraceWithoutFadeOrCreditLine) {
+    host::SteppedClock clock;
+    intro_app::Show show(clock, intro_app::Show::Ending::at_once);
+    ScriptedScreen screen;
+    screen.on_frame = [&](const host::Frame& frame) {
+        if (frame.number == 40) show.quit();
+        if (frame.number > 1000) throw std::runtime_error("the intro did not end");
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(show.run(screen), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(screen.frames, 40u);
+    EXPECT_EQ(screen.closed, 1);
+}
+
 TEST(Show, KeysFromTheScreenReachPort60h) {
     host::SteppedClock clock;
     intro_app::Show show(clock);

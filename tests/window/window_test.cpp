@@ -22,8 +22,7 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     std::string dump = capture_frames(1400);
     const Area area{80, 0, 640, 480};  // 4:3, letterboxed left and right
 
-    // Arguments mean nothing to the intro.
-    BackgroundProgram intro(INTRO, {"--frames", "1", "--esc-at", "2", "--help", "x"}, x.display());
+    BackgroundProgram intro(INTRO, {}, x.display());
     auto shot = shot_with_text(x.display(), 20);
     ASSERT_TRUE(shot) << "no text on the screen; stderr: " << intro.err();
     ASSERT_EQ(shot->width, 800);

@@ -1,14 +1,17 @@
 // intro: the show full screen on this computer, in real time, as it ran on a PC. Like the
-// original it takes no arguments; its settings (INTRO_WINDOW_PATH, INTRO_TERMINAL) only pick
-// how the picture is drawn, and INTRO_PACE whether the show follows the display's refresh or
-// the VGA's 70.086 Hz.
+// original it takes no arguments but a screen saver's (see command_line.h); its settings
+// (INTRO_WINDOW_PATH, INTRO_TERMINAL) only pick how the picture is drawn, and INTRO_PACE
+// whether the show follows the display's refresh or the VGA's 70.086 Hz.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "display_names.h"
 #include "driver.h"
+#include "foreign_window.h"
 #include "paced_screen.h"
 #include "picture_mode.h"
 #include "quit_signals.h"
@@ -49,6 +52,17 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
     return nullptr;
 }
 
+// As a screen saver: the window it names, and no other.
+std::unique_ptr<host::Display> open_saver_screen(host::Input& input,
+                                                 const intro_app::CommandLine& command_line) {
+    std::string why;
+    auto id = intro_app::saver_window(command_line, std::getenv("XSCREENSAVER_WINDOW"), why);
+    std::unique_ptr<host::Display> window;
+    if (id) window = host::sdl::open_foreign_window(input, *id, why);
+    if (!window) std::fprintf(stderr, "intro: %s\n", why.c_str());
+    return window;
+}
+
 // Every setting is read once before anything opens, so that a value it does not take ends
 // the program at once, whichever way the show would have gone.
 void check_settings() {
@@ -59,19 +73,23 @@ void check_settings() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     host::keep_standard_streams();
+    auto command_line = intro_app::parse_command_line(argc, argv);
+    if (auto exit_code = intro_app::answer(command_line)) return *exit_code;
     try {
         check_settings();
     } catch (const host::BadSetting& error) {
         std::fprintf(stderr, "intro: %s\n", error.what());
         return 2;
     }
+    bool saver = command_line.root || command_line.window_id;
     intro_app::catch_quit_signals();
     host::PacedClock clock;
-    intro_app::Show show(clock);
+    intro_app::Show show(
+        clock, saver ? intro_app::Show::Ending::at_once : intro_app::Show::Ending::as_esc);
     try {
-        auto screen = open_screen(show);
+        auto screen = saver ? open_saver_screen(show, command_line) : open_screen(show);
         if (!screen) return 1;
         intro_app::PacedScreen paced(*screen, clock, intro_app::pace_setting());
         return show.run(paced);

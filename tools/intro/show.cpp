@@ -8,10 +8,18 @@
 
 namespace intro_app {
 
-Show::Show(host::Clock& clock) : machine_(clock, relay_, console_) {}
+Show::Show(host::Clock& clock, Ending ending)
+    : ending_(ending), machine_(clock, relay_, console_) {}
 
 void Show::Relay::present(const host::Frame& frame) {
     screen->present(frame);  // reads the keys that came since the last frame
+    if (show_.ending_ == Ending::at_once) {
+        if (show_.quit_ || quit_signalled()) {
+            show_.stopped_ = true;
+            show_.machine_.request_stop();
+        }
+        return;
+    }
     if (quit_signalled()) {
         if (pressed_for_signal_) quit_begun();  // latched at this retrace: the fade begins
         pressed_for_signal_ = true;
@@ -28,6 +36,7 @@ int Show::run(host::Display& screen) {
                      std::strerror(console_.error));
         return 1;
     }
+    if (stopped_) return 0;
     return result.terminated ? result.return_code : 1;
 }
 

@@ -16,7 +16,11 @@ namespace intro_app {
 // quit_signals.h) presses Esc, again at every retrace until the intro has ended.
 class Show final : public host::Input {
   public:
-    explicit Show(host::Clock& clock);
+    // How closing the screen or SIGINT/SIGTERM end the show: as Esc does, with the fade and the
+    // credit line; or at once, at the next retrace, with exit code 0, as a screen saver's show
+    // ends on a window about to vanish.
+    enum class Ending { as_esc, at_once };
+    explicit Show(host::Clock& clock, Ending ending = Ending::as_esc);
 
     void key(uint8_t scan_code) override { machine_.post_key(scan_code); }
     void quit() override { quit_ = true; }
@@ -47,7 +51,9 @@ class Show final : public host::Input {
         int error = 0;  // errno of the write that failed
     };
 
+    const Ending ending_;
     std::atomic<bool> quit_ = false;
+    bool stopped_ = false;  // at once, for the screen's quit or a signal
     Relay relay_{*this};
     StdoutConsole console_;
     host::VirtualPc machine_;
