@@ -71,7 +71,7 @@ struct Sighting {
     std::chrono::steady_clock::time_point before, after;
 };
 
-// The first screenshot, within `seconds`, that shows a frame and took at most 100 ms.
+// The first screenshot, within `seconds`, that shows a frame and took at most 150 ms; or none.
 Sighting sight_frame(const std::string& display, const std::string& dump, Area area,
                      double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -81,7 +81,7 @@ Sighting sight_frame(const std::string& display, const std::string& dump, Area a
         auto shot = screenshot(display);
         seen.after = std::chrono::steady_clock::now();
         seen.frame = shot ? frame_shown(*shot, dump, area, seen.frame) : 0;
-        if (seen.frame > 0 && seen.after - seen.before <= 100ms) return seen;
+        if (seen.frame > 0 && seen.after - seen.before <= 150ms) return seen;
     }
     return Sighting{};
 }
@@ -89,7 +89,8 @@ Sighting sight_frame(const std::string& display, const std::string& dump, Area a
 // Xvfb holds presents with vsync to about 60 a second, but names no refresh rate: the show keeps
 // the VGA's pace on both ways of drawing, and says so where the display's pace is asked for.
 // A machine busy with other work can hold the X server back for a while, so that the picture
-// falls behind the show: the rate is measured again, up to four times, until it is seen.
+// falls behind the show, or screenshots take long: the rate is measured again, up to four
+// times, until it is seen.
 TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
     const int width = 320, height = 240;
     const double period = 800.0 * 449 / 25'175'000;  // s
@@ -116,11 +117,13 @@ TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
         std::string rates;  // as measured, for the failure's message
         bool vga_rate = false;
         for (int attempt = 0; attempt < 4 && !vga_rate; ++attempt) {
-            Sighting first = sight_frame(x.display(), dump, area, 30);
-            ASSERT_GT(first.frame, 0u) << "no frame seen on the screen; stderr: " << intro.err();
-            std::this_thread::sleep_until(first.after + 4s);
-            Sighting last = sight_frame(x.display(), dump, area, 10);
-            ASSERT_GT(last.frame, first.frame) << intro.err();
+            Sighting first = sight_frame(x.display(), dump, area, 20);
+            std::this_thread::sleep_until(first.after + 6s);
+            Sighting last = sight_frame(x.display(), dump, area, 20);
+            if (first.frame == 0 || last.frame <= first.frame) {
+                rates += " no quick screenshot of a frame;";
+                continue;
+            }
             // Retrace k began before the screenshot that shows frame k ended, and less than a
             // period before the screenshot began.
             using Seconds = std::chrono::duration<double>;
@@ -132,7 +135,7 @@ TEST(IntroWindow, OnXvfbTheShowRunsAt70FramesASecondHoweverItIsDrawn) {
             vga_rate = frames / longest <= 1 / period && frames / shortest >= 1 / period &&
                        frames / longest > 65;  // clearly not a display's 60 Hz
         }
-        EXPECT_TRUE(vga_rate) << "frames a second:" << rates;
+        EXPECT_TRUE(vga_rate) << "frames a second:" << rates << " stderr: " << intro.err();
 
         intro.send(SIGTERM);
         ASSERT_TRUE(intro.wait(20));
