@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The CPU that DOSBox spends on INTRO.COM against the CPU that the host program `intro` spends
-on the same show, side by side in one run.
+on the same show, side by side in one run, at each screen size.
 
-Both run at once, each under an Xvfb of its own: DOSBox with INTRO.COM at the given cycle
-counts (one run each), and build/intro when it has been built. After a few seconds for start-up,
-the CPU each process uses (user + system, all threads) is read at the start and at the end of the
-same stretch of show; then Esc ends both.
+For each screen size in turn, all run at once, each under an Xvfb of its own with a screen of
+that size: DOSBox with INTRO.COM at the given cycle counts (one run each, in its window), and
+build/intro (full screen) when it has been built. After a few seconds for start-up, the CPU each
+program and its X server use (user + system, all threads) is read at the start and at the end of
+the same stretch of show; then Esc ends both. Printed: each one's share of a core, its X
+server's beside it, and intro's CPU as a share of DOSBox's.
 """
 
 import argparse
@@ -22,19 +24,28 @@ import dosbox_harness  # noqa: E402
 SETTLE = 3.0  # seconds of start-up before the measured stretch
 
 
-def dosbox_cpu(program, cycles, seconds):
+class Figures:
+    def __init__(self, cpu, server_cpu, wall):
+        self.cpu = cpu                # seconds of CPU of the program
+        self.server_cpu = server_cpu  # and of its X server
+        self.wall = wall              # in this many seconds
+
+
+def dosbox_cpu(program, cycles, seconds, screen):
     actions = [(SETTLE, "mark"), (SETTLE + seconds, "mark"), (SETTLE + seconds + 0.2, "esc")]
-    result = dosbox_harness.run(program, cycles=cycles, actions=actions, timeout=seconds + 60)
+    result = dosbox_harness.run(program, cycles=cycles, actions=actions, timeout=seconds + 60,
+                                screen=screen)
     if b"Code by Quillbarrow." not in result.output:
         raise RuntimeError(f"INTRO.COM ended without the credit line: {result.output[:200]!r}")
     (t0, cpu0), (t1, cpu1) = result.marks
-    return (cpu1 - cpu0), (t1 - t0)
+    server0, server1 = result.server_marks
+    return Figures(cpu1 - cpu0, server1 - server0, t1 - t0)
 
 
-def host_cpu(program, seconds):
+def host_cpu(program, seconds, screen):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
-    xvfb, display = dosbox_harness.start_xvfb(env)
+    xvfb, display = dosbox_harness.start_xvfb(env, screen)
     env["DISPLAY"] = display
     intro = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -52,8 +63,10 @@ def host_cpu(program, seconds):
         shown = time.monotonic()
         time.sleep(max(0.0, shown + SETTLE - time.monotonic()))
         t0, cpu0 = time.monotonic(), dosbox_harness.cpu_seconds(intro.pid)
+        server0 = dosbox_harness.cpu_seconds(xvfb.pid)
         time.sleep(seconds)
         t1, cpu1 = time.monotonic(), dosbox_harness.cpu_seconds(intro.pid)
+        server1 = dosbox_harness.cpu_seconds(xvfb.pid)
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, capture_output=True)
         dosbox_harness.press_key(env, window, "Escape")
         try:
@@ -62,7 +75,7 @@ def host_cpu(program, seconds):
             raise RuntimeError("intro did not end on Esc") from None
         if b"Code by Quillbarrow." not in output:
             raise RuntimeError(f"intro ended without the credit line: {output[:200]!r}")
-        return (cpu1 - cpu0), (t1 - t0)
+        return Figures(cpu1 - cpu0, server1 - server0, t1 - t0)
     finally:
         if intro.poll() is None:
             intro.kill()
@@ -70,15 +83,12 @@ def host_cpu(program, seconds):
         dosbox_harness.stop_xvfb(xvfb)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--intro-com", default="build/dos/INTRO.COM")
-    parser.add_argument("--intro", default="build/intro", help="the host program")
-    parser.add_argument("--cycles", type=int, nargs="+", default=[3000],
-                        help="DOSBox cycle counts (default: 3000, DOSBox's own for real mode)")
-    parser.add_argument("--seconds", type=float, default=10.0)
-    options = parser.parse_args()
+def share(figures, cpu):
+    return f"{100 * cpu / figures.wall:5.1f} %"
 
+
+def measure_at(screen, options):
+    """Runs everything at once on screens of this size: {name: Figures or the error}."""
     results = {}
 
     def measure(name, job):
@@ -87,32 +97,47 @@ def main():
         except Exception as error:  # reported below, the other measurements go on
             results[name] = error
 
-    jobs = [(f"DOSBox cycles={c}", lambda c=c: dosbox_cpu(options.intro_com, c, options.seconds))
+    jobs = [(f"DOSBox cycles={c}",
+             lambda c=c: dosbox_cpu(options.intro_com, c, options.seconds, screen))
             for c in options.cycles]
     if os.access(options.intro, os.X_OK):
-        jobs.append(("intro", lambda: host_cpu(options.intro, options.seconds)))
-    else:
-        print(f"{options.intro} is not built: DOSBox alone")
+        jobs.append(("intro", lambda: host_cpu(options.intro, options.seconds, screen)))
     threads = [threading.Thread(target=measure, args=job) for job in jobs]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
+    return {name: results[name] for name, _ in jobs}
 
-    print(f"CPU over {options.seconds:.0f} s of the show, all running at once:")
-    for name, _ in jobs:
-        value = results[name]
-        if isinstance(value, Exception):
-            print(f"  {name:20s} failed: {value}")
-            continue
-        cpu, wall = value
-        print(f"  {name:20s} {cpu:6.2f} s CPU in {wall:5.2f} s = "
-              f"{100 * cpu / wall:5.1f} % of a core")
-    host = results.get("intro")
-    if isinstance(host, tuple) and host[0] > 0:
-        for name, _ in jobs[:-1]:
-            if isinstance(results[name], tuple):
-                print(f"  {name} / intro: {results[name][0] / host[0]:.2f}")
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--intro-com", default="build/dos/INTRO.COM")
+    parser.add_argument("--intro", default="build/intro", help="the host program")
+    parser.add_argument("--cycles", type=int, nargs="+", default=[3000],
+                        help="DOSBox cycle counts (default: 3000, DOSBox's own for real mode)")
+    parser.add_argument("--sizes", nargs="+", default=["640x480", "1920x1080"],
+                        help="screen sizes, WIDTHxHEIGHT (default: 640x480 1920x1080)")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    options = parser.parse_args()
+    if not os.access(options.intro, os.X_OK):
+        print(f"{options.intro} is not built: DOSBox alone")
+
+    print(f"CPU over {options.seconds:.0f} s of the show, as a share of one core; at each size "
+          "all ran at once:")
+    print(f"  {'screen':10s} {'program':18s} {'itself':>7s} {'X server':>9s}  intro / it")
+    for screen in options.sizes:
+        results = measure_at(screen, options)
+        host = results.get("intro")
+        for name, value in results.items():
+            if isinstance(value, Exception):
+                print(f"  {screen:10s} {name:18s} failed: {value}")
+                continue
+            ratio = ""
+            if name != "intro" and isinstance(host, Figures) and value.cpu > 0:
+                ratio = f"{host.cpu / value.cpu:10.3f}"
+            print(f"  {screen:10s} {name:18s} {share(value, value.cpu):>7s} "
+                  f"{share(value, value.server_cpu):>9s}  {ratio}")
     return 0
 
 

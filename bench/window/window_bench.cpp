@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;
     }
+    window->time_drawing();
     TimedScreen timed(*window, show, seconds);
     intro_app::PacedScreen screen(timed, clock.paced(), pace);
     // The credit line is no figure: the report goes where stdout went, the credit nowhere.

@@ -35,6 +35,7 @@ class Result:
         self.return_code = None    # 0 to 255, None if the batch line never ran
         self.screenshots = []      # paths of the PNGs, in the order taken
         self.marks = []            # (seconds since the window appeared, DOSBox CPU seconds)
+        self.server_marks = []     # the CPU seconds of DOSBox's X server at the same marks
         self.cpu_seconds = None    # DOSBox's CPU for the whole run (user + system)
         self.wall_seconds = None   # from the start of DOSBox to its end
 
@@ -73,11 +74,11 @@ exit
 """
 
 
-def start_xvfb(env):
-    """A new Xvfb on a free display number: (process, ":N")."""
+def start_xvfb(env, screen="640x480"):
+    """A new Xvfb on a free display number, its screen WIDTHxHEIGHT: (process, ":N")."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x24", "-nolisten", "tcp",
          "-noreset"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
     os.close(write_end)
@@ -159,22 +160,22 @@ def _wait_for_screenshot(captures, known):
 
 
 def run(program, cycles=3000, args="", actions=(), timeout=60.0, core="auto", shots_dir=None,
-        before=()):
+        before=(), screen="640x480"):
     """Runs PROGRAM (a path) in DOSBox; actions are (seconds, action) pairs as described above.
     The program must end by itself (press Esc in the actions). Screenshots are written to
     shots_dir as shot-01.png, shot-02.png, ... `before` lists (file name, bytes) of DOS
-    programs to run first, one after the other."""
+    programs to run first, one after the other. `screen` is the size of the X server's screen."""
     if shots_dir is None and any(action == "shot" for _, action in actions):
         raise HarnessError("screenshots need a directory to go to")
     work = tempfile.mkdtemp(prefix="dosbox-harness-")
     try:
         return _run(work, program, cycles, args, sorted(actions, key=lambda a: a[0]), timeout,
-                    core, shots_dir, before)
+                    core, shots_dir, before, screen)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before):
+def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before, screen):
     drive, captures = os.path.join(work, "c"), os.path.join(work, "captures")
     os.makedirs(drive)
     os.makedirs(captures)
@@ -193,7 +194,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before)
     # A home of its own, so that DOSBox reads and writes no settings of the user's.
     env = dict(os.environ, HOME=work, SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
-    xvfb, display = start_xvfb(env)
+    xvfb, display = start_xvfb(env, screen)
     env["DISPLAY"] = display
     result = Result()
     dosbox = None
@@ -222,6 +223,7 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before)
                 press_key(env, window, "Escape" if action == "esc" else action[4:])
             elif action == "mark":
                 result.marks.append((time.monotonic() - shown, cpu_seconds(dosbox.pid)))
+                result.server_marks.append(cpu_seconds(xvfb.pid))
             else:
                 raise HarnessError(f"unknown action '{action}'")
 

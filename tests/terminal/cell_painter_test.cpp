@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,9 +188,10 @@ struct Painting {
     }
     // Paints the picture, plays what was written into the terminal and checks that it shows
     // the picture; returns what was written.
-    std::string paint(const std::vector<Rgb>& pixels) {
+    std::string paint(const std::vector<Rgb>& pixels,
+                      const std::vector<uint8_t>* changed = nullptr) {
         std::string out;
-        painter.paint(pixels, out);
+        painter.paint(pixels, out, changed);
         term.glyphs = term.deletes = 0;
         term.play(out);
         expect_shows(term, fit, pixels);
@@ -261,6 +263,33 @@ TEST(CellPainter, RowsMovedLeftAreShifted) {
         EXPECT_EQ(p.term.deletes, 3) << shift;
         EXPECT_LE(p.term.glyphs, 3 * (shift + 3)) << shift;      // what came in, and a little more
         EXPECT_EQ(p.term.at(28, 199), (ModelTerminal::Cell{}));  // the margin stays black
+    }
+}
+
+// Told which pixels may have changed (those that did, and some that did not), the painter
+// writes just what it writes when it compares every cell, the scrolling rows included.
+TEST(CellPainter, ToldWhatChangedItWritesWhatComparingEverythingWrites) {
+    Painting told({160, 120, 20, 0}, 200, 60), comparing({160, 120, 20, 0}, 200, 60);
+    std::mt19937 random(13);
+    std::vector<Rgb> pixels = random_picture(random, told.fit);
+    std::vector<uint8_t> all(pixels.size(), 1);
+    EXPECT_EQ(told.paint(pixels, &all), comparing.paint(pixels));
+    for (int i = 0; i < 30; ++i) {
+        std::vector<Rgb> next = pixels;
+        std::vector<Rgb> incoming = random_picture(random, told.fit);
+        for (int y = 54; y < 60; ++y) {  // rows moved left by a cell
+            Rgb* row = next.data() + y * told.fit.width;
+            std::copy(row + 1, row + told.fit.width, row);
+            row[told.fit.width - 1] = incoming[size_t(y * told.fit.width)];
+        }
+        for (int k = 0; k < 40; ++k)  // stars
+            next[random() % next.size()] = incoming[random() % next.size()];
+        std::vector<uint8_t> changed(pixels.size(), 0);
+        for (size_t k = 0; k < pixels.size(); ++k)
+            changed[k] = next[k] != pixels[k] || random() % 50 == 0;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(told.paint(next, &changed), comparing.paint(next));
+        pixels = next;
     }
 }
 
@@ -380,6 +409,53 @@ TEST(AsciiPicture, EachCellIsItsBrightestPixelInPlainAscii) {
         }
         EXPECT_GT(lit, 0);
     }
+}
+
+// The intro's frames, stars, text and fade, encoded as half blocks or ASCII: told what each
+// frame changed, the encoder writes just what it writes when it scales and compares the whole
+// picture.
+TEST(BlockEncoder, ToldEachFramesChangesItWritesWhatTheWholeFrameGives) {
+    using host::terminal::BlockEncoder;
+    using host::terminal::ColourCodes;
+    using host::terminal::Glyphs;
+    struct Case {
+        ColourCodes codes;
+        Glyphs glyphs;
+        int columns, rows;
+    };
+    const Case cases[] = {{ColourCodes::rgb, Glyphs::blocks, 200, 60},
+                          {ColourCodes::rgb, Glyphs::blocks, 80, 25},
+                          {ColourCodes::palette_256, Glyphs::blocks, 200, 60},
+                          {ColourCodes::rgb, Glyphs::ascii, 120, 40}};
+    struct Pair {
+        BlockEncoder told, whole;
+    };
+    std::vector<std::unique_ptr<Pair>> pairs;
+    for (const Case& c : cases) {
+        pairs.push_back(std::make_unique<Pair>(
+            Pair{BlockEncoder(c.codes, c.glyphs), BlockEncoder(c.codes, c.glyphs)}));
+        pairs.back()->told.place({c.columns, c.rows, 0, 0});
+        pairs.back()->whole.place({c.columns, c.rows, 0, 0});
+    }
+    testing_pc::TestMachine machine;
+    machine.display.record = false;
+    machine.pc->schedule_key(300, 0x01);
+    int frames = 0;
+    machine.display.on_frame = [&](const host::Frame& f) {
+        if (testing::Test::HasFailure()) return;
+        ASSERT_NE(f.changes, nullptr);
+        host::Frame without = f;
+        without.changes = nullptr;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            std::string told, whole;
+            pairs[i]->told.encode(f, told);
+            pairs[i]->whole.encode(without, whole);
+            ASSERT_EQ(told, whole) << "case " << i << ", frame " << f.number;
+        }
+        ++frames;
+    };
+    ASSERT_TRUE(machine.run_intro().terminated);
+    EXPECT_EQ(frames, 300 + 64);
 }
 
 }  // namespace

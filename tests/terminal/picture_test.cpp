@@ -1,6 +1,8 @@
 // Fitting the picture into a terminal and shrinking it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "picture.h"
@@ -105,6 +107,54 @@ TEST(ScaleFrame, EnlargesByRepeatingPixels) {
     EXPECT_EQ(pixels[2], black);
     EXPECT_EQ(pixels.back(), red);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), red), 8);
+}
+
+// Scaling anew only the pixels that the changes reach leaves what scaling the whole frame
+// leaves, shrinking and enlarging.
+TEST(ScaleFrame, OnlyThePixelsTheChangesReachNeedScalingAgain) {
+    TestFrame before;
+    for (int i = 0; i < 8; ++i)
+        before.set_colour(size_t(i), uint8_t(i * 9), uint8_t(63 - i * 7), uint8_t(i * 4));
+    for (size_t i = 0; i < before.screen.size(); ++i)
+        before.screen[i] = uint8_t(i * 2654435761u >> 29);
+    struct Case {
+        const char* what;
+        std::vector<int> pixels;  // offsets that change
+    };
+    std::vector<int> corners{0, 319, 320, 63680, 63999}, scattered, band;
+    for (int i = 0; i < 300; ++i)
+        scattered.push_back((i * 7919 + i * i * 31) % 64000);
+    for (int at = 320 * 90; at < 320 * 99; ++at)
+        band.push_back(at);
+    const Case cases[] = {{"nothing", {}},
+                          {"the corners", corners},
+                          {"scattered pixels", scattered},
+                          {"the text band", band}};
+    const PictureFit fits[] = {fit_picture(80, 25), fit_picture(200, 60), fit_picture(33, 12),
+                               fit_picture(500, 200)};
+    for (const PictureFit& fit : fits) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(fit.width) + "x" +
+                         std::to_string(fit.height));
+            TestFrame after = before;
+            host::ScreenChanges changes;
+            changes.clear();
+            for (int at : c.pixels) {
+                after.screen[size_t(at)] = uint8_t((after.screen[size_t(at)] + 3) % 8);
+                changes.mark(uint16_t(at));
+            }
+            std::vector<Rgb> anew, changed;
+            scale_frame(after.frame(), fit, anew);
+            scale_frame(before.frame(), fit, changed);
+            std::vector<uint8_t> flags;
+            host::terminal::flag_changed_pixels(changes, fit, flags);
+            scale_frame(after.frame(), fit, changed, nullptr, &flags);
+            EXPECT_TRUE(changed == anew);
+            if (c.pixels.empty()) {
+                EXPECT_EQ(std::count(flags.begin(), flags.end(), 1), 0);
+            }
+        }
+    }
 }
 
 }  // namespace

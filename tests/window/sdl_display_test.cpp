@@ -146,7 +146,8 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
 }
 
 // Drawing only the changed areas onto the picture before must leave what a full drawing of the
-// new picture leaves, and send no more than the areas' own pixels.
+// new picture leaves, and send no more than the areas' own pixels: the areas found by comparing
+// the pictures and those of the pixels noted as written.
 TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
     std::vector<uint8_t> before(320 * 200);
     for (size_t i = 0; i < before.size(); ++i)
@@ -190,19 +191,28 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
             auto after = before;
             for (int at : c.pixels)
                 after[static_cast<size_t>(at)] ^= 0x5A;
-            std::vector<uint32_t> changed(static_cast<size_t>(w * h)), anew(changed.size());
-            auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
-            scaler.draw(before.data(), palette, changed_pixels, w * 4);
-            host::sdl::ChangedAreas finder;
-            const auto& areas = finder.find(after.data(), before.data(), c.most);
-            EXPECT_LE(areas.size(), c.most);
-            for (const Area& a : areas) {
-                EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.width > 0 && a.height > 0 &&
-                            a.x + a.width <= 320 && a.y + a.height <= 200);
-                scaler.draw(after.data(), palette, changed_pixels, w * 4, a);
-            }
+            std::vector<uint32_t> anew(static_cast<size_t>(w * h));
+            host::ScreenChanges written;
+            written.clear();
+            for (int at : c.pixels)
+                written.mark(static_cast<uint16_t>(at));
             scaler.draw(after.data(), palette, reinterpret_cast<uint8_t*>(anew.data()), w * 4);
-            EXPECT_TRUE(changed == anew);
+            for (bool noted : {false, true}) {
+                SCOPED_TRACE(noted ? "noted as written" : "found by comparing");
+                std::vector<uint32_t> changed(anew.size());
+                auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
+                scaler.draw(before.data(), palette, changed_pixels, w * 4);
+                host::sdl::ChangedAreas finder;
+                const auto& areas = noted ? finder.of(written, c.most)
+                                          : finder.find(after.data(), before.data(), c.most);
+                EXPECT_LE(areas.size(), c.most);
+                for (const Area& a : areas) {
+                    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.width > 0 && a.height > 0 &&
+                                a.x + a.width <= 320 && a.y + a.height <= 200);
+                    scaler.draw(after.data(), palette, changed_pixels, w * 4, a);
+                }
+                EXPECT_TRUE(changed == anew);
+            }
         }
     }
 }
@@ -238,6 +248,22 @@ TEST(ChangedAreas, CoverLittleMoreThanWhatChanged) {
     ASSERT_EQ(two.size(), 1u);
     EXPECT_EQ(std::vector<int>({two[0].x, two[0].y, two[0].width, two[0].height}),
               std::vector<int>({5, 100, 296, 21}));
+
+    // Noted as written: nothing, two pixels, everything.
+    host::ScreenChanges written;
+    written.clear();
+    EXPECT_TRUE(finder.of(written, 256).empty());
+    written.mark(320 * 100 + 5);
+    written.mark(320 * 120 + 300);
+    const auto& noted = finder.of(written, 1);
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(std::vector<int>({noted[0].x, noted[0].y, noted[0].width, noted[0].height}),
+              std::vector<int>({5, 100, 296, 21}));
+    written.mark_all();
+    const auto& all = finder.of(written, 256);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(std::vector<int>({all[0].x, all[0].y, all[0].width, all[0].height}),
+              std::vector<int>({0, 0, 320, 200}));
 }
 
 }  // namespace

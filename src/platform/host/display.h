@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen_changes.h"
+
 namespace host {
 
 // The picture as it stands when a vertical retrace begins.
@@ -11,6 +13,9 @@ struct Frame {
     uint32_t number;        // 1 for the first retrace after mode 13h was set
     const uint8_t* screen;  // 320 x 200 palette indices, row after row
     const uint8_t* dac;     // 256 x R, G, B, 6 bits a component
+    // What was written since the frame before (all of it where the palette changed too); not
+    // given (null), a display finds what changed itself.
+    const ScreenChanges* changes = nullptr;
 };
 
 inline constexpr int frame_width = 320;

@@ -6,6 +6,7 @@ namespace host::bridge {
 
 VirtualPc* active = nullptr;
 uint8_t* video_memory = nullptr;
+uint64_t* changed_words = nullptr;
 
 void set_interrupt_flag(bool enabled) {
     active->set_interrupt_flag(enabled);

@@ -11,7 +11,8 @@ class VirtualPc;
 namespace bridge {
 
 extern VirtualPc* active;
-extern uint8_t* video_memory;  // the active machine's 64 KiB
+extern uint8_t* video_memory;    // the active machine's 64 KiB
+extern uint64_t* changed_words;  // where it notes the bytes changed (ScreenChanges)
 
 void set_interrupt_flag(bool enabled);
 void set_video_mode(uint8_t mode);

@@ -1,5 +1,5 @@
-// The services of pc.h on the virtual PC. Video memory is reached directly; everything else goes
-// to the active machine.
+// The services of pc.h on the virtual PC. Video memory is reached directly, each byte poked
+// noted for the next frame's display; everything else goes to the active machine.
 #pragma once
 
 #include "pc_bridge.h"
@@ -27,8 +27,12 @@ inline void write_port(uint16_t port, uint8_t value) {
 inline uint8_t peek_screen(uint16_t offset) {
     return host::bridge::video_memory[offset];
 }
+// A byte poked is noted as changed without reading what it held: reading it would wait for
+// memory at every star's spot, while the few bytes poked with the value they hold cost a
+// display next to nothing.
 inline void poke_screen(uint16_t offset, uint8_t value) {
     host::bridge::video_memory[offset] = value;
+    host::bridge::changed_words[offset >> 6] |= uint64_t{1} << (offset & 63);
 }
 inline void move_screen(uint16_t dst, uint16_t src, uint16_t count) {
     host::bridge::move_video_memory(dst, src, count);

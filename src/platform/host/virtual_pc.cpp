@@ -34,12 +34,14 @@ VirtualPc::~VirtualPc() {
     if (bridge::active == this) {
         bridge::active = nullptr;
         bridge::video_memory = nullptr;
+        bridge::changed_words = nullptr;
     }
 }
 
 void VirtualPc::make_active() {
     bridge::active = this;
     bridge::video_memory = video_memory_;
+    bridge::changed_words = changes_.changed_words();
 }
 
 VirtualPc::Result VirtualPc::run(void (*program)()) {
@@ -78,7 +80,9 @@ void VirtualPc::set_video_mode(uint8_t mode) {
     video_mode_ = mode;
     if (mode == pc::mode_13h) {
         std::memset(video_memory_, 0, sizeof video_memory_);
+        changes_.mark_all();
         dac_.load(default_palette);
+        dac_written_ = true;
         dac_.set_write_index(0);
         if (!display_open_) {
             display_open_ = true;
@@ -96,6 +100,7 @@ void VirtualPc::set_video_mode(uint8_t mode) {
 }
 
 void VirtualPc::set_dac_block(uint16_t first, uint16_t count, const uint8_t* rgb) {
+    dac_written_ = true;
     for (uint16_t i = 0; i < count; ++i) {
         dac_.set_register(static_cast<uint8_t>(first + i), rgb[3 * i], rgb[3 * i + 1],
                           rgb[3 * i + 2]);
@@ -128,6 +133,7 @@ void VirtualPc::write_port(uint16_t port, uint8_t value) {
             dac_.set_read_index(value);
             break;
         case dac_data_port:
+            dac_written_ = true;
             dac_.write_data(value);
             break;
         default:
@@ -168,7 +174,18 @@ void VirtualPc::begin_retrace() {
     if (frame_ >= frame_limit_ || stop_requested_) throw Stopped{};
     ++frame_;
     latch_keys();
-    if (display_open_) display_.present(Frame{frame_, video_memory_, dac_.registers_rgb()});
+    // A new palette changes every pixel's colour.
+    if (dac_written_) {
+        dac_written_ = false;
+        if (std::memcmp(presented_dac_, dac_.registers_rgb(), Dac::bytes) != 0) {
+            std::memcpy(presented_dac_, dac_.registers_rgb(), Dac::bytes);
+            changes_.mark_all();
+        }
+    }
+    if (display_open_) {
+        display_.present(Frame{frame_, video_memory_, dac_.registers_rgb(), &changes_});
+    }
+    changes_.clear();
 }
 
 void VirtualPc::latch_keys() {
@@ -191,12 +208,16 @@ void VirtualPc::latch_keys() {
 void VirtualPc::move_video_memory(uint16_t dst, uint16_t src, uint16_t count) {
     if (uint32_t{dst} + count <= video_memory_bytes &&
         uint32_t{src} + count <= video_memory_bytes && dst <= src) {
+        // Towards lower offsets each byte takes the value its source holds before the move.
+        changes_.mark_differences(dst, video_memory_ + dst, video_memory_ + src, count);
         std::memmove(video_memory_ + dst, video_memory_ + src, count);
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {  // ascending, wrapping within the segment
-        video_memory_[static_cast<uint16_t>(dst + i)] =
-            video_memory_[static_cast<uint16_t>(src + i)];
+        uint8_t& byte = video_memory_[static_cast<uint16_t>(dst + i)];
+        uint8_t value = video_memory_[static_cast<uint16_t>(src + i)];
+        if (byte != value) changes_.mark(static_cast<uint16_t>(dst + i));
+        byte = value;
     }
 }
 

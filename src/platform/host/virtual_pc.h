@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "dac.h"
 #include "display.h"
+#include "screen_changes.h"
 
 namespace host {
 
@@ -59,6 +60,8 @@ class VirtualPc {
     // What the machine holds, for displays and tests.
     const uint8_t* video_memory() const { return video_memory_; }
     const Dac& dac() const { return dac_; }
+    // What was written since the last frame presented.
+    const ScreenChanges& screen_changes() const { return changes_; }
     uint8_t keyboard_latch() const { return keyboard_latch_; }
     bool interrupts_enabled() const { return interrupt_flag_; }
     uint8_t video_mode() const { return video_mode_; }
@@ -86,7 +89,10 @@ class VirtualPc {
     Console& console_;
     void (*exit_handler_)(uint8_t return_code) = nullptr;
     alignas(64) uint8_t video_memory_[video_memory_bytes] = {};
+    ScreenChanges changes_;
     Dac dac_;
+    bool dac_written_ = false;                // since the last frame presented
+    uint8_t presented_dac_[Dac::bytes] = {};  // the DAC of that frame
     uint8_t video_mode_ = 0x03;
     bool interrupt_flag_ = true;
     bool display_open_ = false;

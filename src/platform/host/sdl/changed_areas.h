@@ -7,24 +7,38 @@
 #include <vector>
 
 #include "picture_scaler.h"
+#include "screen_changes.h"
 
 namespace host::sdl {
 
-// Rectangles of source pixels (320x200) that together cover every pixel where `now` and
-// `before` differ, at most `most` of them (most >= 1): changes close to each other share a
-// rectangle, and the more changes there are, the farther apart those that share one may lie.
-// Empty when the pictures are equal.
+// Rectangles of source pixels (320x200) that together cover every pixel that changed, at most
+// `most` of them (most >= 1): changes close to each other share a rectangle, and the more
+// changes there are, the farther apart those that share one may lie. Empty when nothing changed.
 class ChangedAreas {
   public:
+    // What the virtual PC noted as changed since the frame before (Frame::changes): every
+    // noted pixel is covered; the whole picture where everything changed.
+    const std::vector<Area>& of(const ScreenChanges& changes, size_t most);
+    // Every pixel where `now` and `before` differ, found by comparing the two, for frames that
+    // come without their changes.
     const std::vector<Area>& find(const uint8_t* now, const uint8_t* before, size_t most);
 
     // The changed pixels of a row, columns [first, end).
     struct Span {
         int row, first, end;
     };
+    // Around the changed pixels of a tile of 8 x 8 pixels, in row `tile_row` of the tiles.
+    struct TileBox {
+        Area box;
+        int tile_row;
+    };
 
   private:
+    const std::vector<Area>& join_spans(size_t most);
+
     std::vector<Span> spans_;
+    std::vector<TileBox> boxes_;
+    std::vector<size_t> open_[2];  // while joining the tiles' boxes
     std::vector<Area> areas_;
 };
 

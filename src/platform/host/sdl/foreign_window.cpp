@@ -118,9 +118,9 @@ class ForeignWindow final : public Window {
     }
 
     void present(const Frame& frame) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times_.timed);
         read_events();
-        times_.events_ns += ns_since(mark);
+        times_.events_ns += watch.lap();
         if (watched_window_gone) {
             input_.quit();
         } else if (presenter_) {
@@ -130,6 +130,7 @@ class ForeignWindow final : public Window {
     }
 
     const DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
 
   private:
     void read_events() {

@@ -44,8 +44,9 @@ class PictureScaler {
                     int row, int first_column, int end_column) const;
 
     std::vector<uint16_t> column_widths_;  // output pixels of each source column
-    std::vector<int> column_starts_;       // first output pixel of each source column, and the end
-    std::vector<int> row_lines_;           // first output line of each source row, and the end
+    int widest_column_ = 0;
+    std::vector<int> column_starts_;  // first output pixel of each source column, and the end
+    std::vector<int> row_lines_;      // first output line of each source row, and the end
 };
 
 }  // namespace host::sdl

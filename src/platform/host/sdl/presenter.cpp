@@ -22,11 +22,4 @@ uint64_t cpu_ns() {
     return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-uint64_t ns_since(uint64_t& mark) {
-    uint64_t now = cpu_ns();
-    uint64_t ns = now - mark;
-    mark = now;
-    return ns;
-}
-
 }  // namespace host::sdl

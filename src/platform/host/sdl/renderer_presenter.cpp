@@ -43,17 +43,17 @@ class RendererPresenter final : public Presenter {
     }
 
     void draw(const Frame& frame, DrawTimes& times) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times.timed);
         bool new_colours = palette_.update(frame.dac, format_);
-        times.palette_ns += ns_since(mark);
+        times.palette_ns += watch.lap();
         bool same =
             !new_colours && picture_valid_ && std::memcmp(shown_, frame.screen, sizeof shown_) == 0;
         if (same && refreshes_ == 0) {
-            times.scale_ns += ns_since(mark);
+            times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
         }
         if (!same) upload(frame);
-        times.scale_ns += ns_since(mark);
+        times.scale_ns += watch.lap();
 
         // Paced by the display, every frame waits for its refreshes, also one that shows the
         // same picture again: each present waits for one refresh.
@@ -73,7 +73,7 @@ class RendererPresenter final : public Presenter {
             times.rectangles += 1;
             times.pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
         }
-        times.upload_ns += ns_since(mark);
+        times.upload_ns += watch.lap();
     }
 
   private:

@@ -113,9 +113,9 @@ class SdlWindow final : public Window {
     }
 
     void present(const Frame& frame) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times_.timed);
         read_events();
-        times_.events_ns += ns_since(mark);
+        times_.events_ns += watch.lap();
         if (window_) presenter_->draw(frame, times_);
         ++times_.frames;
     }
@@ -126,6 +126,7 @@ class SdlWindow final : public Window {
     }
 
     const DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
 
   private:
     // When nothing has come, SDL is still asked now and then for what it does on its own.

@@ -11,8 +11,10 @@
 
 namespace host::sdl {
 
-// Where presenting frames costs CPU time, summed over all frames.
+// Where presenting frames costs CPU time, summed over all frames. The times are taken only
+// when `timed` (reading the CPU time is a system call each time).
 struct DrawTimes {
+    bool timed = false;
     uint64_t frames = 0;
     uint64_t events_ns = 0;   // reading keys and window events
     uint64_t palette_ns = 0;  // the DAC to pixel values, on frames where it changed
@@ -25,6 +27,8 @@ struct DrawTimes {
 class Window : public Display {
   public:
     virtual const DrawTimes& draw_times() const = 0;
+    // From now on the draw times are taken too.
+    virtual void time_drawing() = 0;
 };
 
 // How the picture reaches the window, as INTRO_WINDOW_PATH says (for tests and benchmarks):

@@ -30,21 +30,29 @@ class SurfacePresenter final : public Presenter {
     void redraw_all() override { surface_ = nullptr; }
 
     void draw(const Frame& frame, DrawTimes& times) override {
-        uint64_t mark = cpu_ns();
+        Stopwatch watch(times.timed);
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
-        if (area_.width <= 0 || area_.height <= 0) return;
+        if (area_.width <= 0 || area_.height <= 0) {
+            picture_valid_ = false;  // this frame's changes are not on the screen
+            return;
+        }
 
-        bool everything = palette_.update(frame.dac, target->format) || !picture_valid_;
-        times.palette_ns += ns_since(mark);
+        bool everything = palette_.update(frame.dac, target->format) || !picture_valid_ ||
+                          (!frame.changes && !shown_valid_);
+        times.palette_ns += watch.lap();
 
-        // Only what changed since the last frame is drawn and sent to the screen.
+        // Only what changed since the last frame is drawn and sent to the screen: what the
+        // virtual PC noted as changed, or else what differs from the picture shown.
         static const std::vector<Area> all{PictureScaler::whole};
-        const auto& parts = everything ? all : changes_.find(frame.screen, shown_, most_rectangles);
-        std::memcpy(shown_, frame.screen, sizeof shown_);
+        const auto& parts = everything      ? all
+                            : frame.changes ? changes_.of(*frame.changes, most_rectangles)
+                                            : changes_.find(frame.screen, shown_, most_rectangles);
+        shown_valid_ = !frame.changes;
+        if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
         if (parts.empty()) {
-            times.scale_ns += ns_since(mark);
+            times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
         }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
@@ -65,13 +73,13 @@ class SurfacePresenter final : public Presenter {
             }
         }
         times.rectangles += rects_.size();
-        times.scale_ns += ns_since(mark);
+        times.scale_ns += watch.lap();
 
         if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) !=
             0) {
             fail("cannot show the picture");
         }
-        times.upload_ns += ns_since(mark);
+        times.upload_ns += watch.lap();
     }
 
   private:
@@ -117,8 +125,9 @@ class SurfacePresenter final : public Presenter {
     PixelPalette palette_;
     ChangedAreas changes_;
     std::vector<SDL_Rect> rects_;
-    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
-    bool picture_valid_ = false;        // shown_ is what the screen shows
+    bool picture_valid_ = false;        // the screen shows the last frame drawn
+    uint8_t shown_[frame_pixels] = {};  // that frame, kept for frames without their changes
+    bool shown_valid_ = false;
 };
 
 }  // namespace

@@ -24,7 +24,10 @@ class BlockEncoder final : public PictureEncoder {
     PictureFit fit_;
     CellPainter cells_;
     std::vector<Rgb> pixels_;
-    std::vector<Rgb> cell_pixels_;  // in ASCII: a pixel to a cell
+    std::vector<Rgb> cell_pixels_;         // in ASCII: a pixel to a cell
+    bool scaled_ = false;                  // pixels_ holds the last frame, scaled for fit_
+    std::vector<uint8_t> changed_;         // the pixels that this frame's changes reach
+    std::vector<uint8_t> changed_halves_;  // in ASCII: those of each cell, as both its halves
     // In 256 colours: the palette's colour for each DAC entry, for the DAC as it last was.
     std::array<Rgb, 256> shown_{};
     std::vector<uint8_t> shown_for_;

@@ -114,7 +114,8 @@ std::string_view CellPainter::glyph_for_pen(const Cell& cell) const {
     return {};
 }
 
-void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
+void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
+                        const std::vector<uint8_t>* changed) {
     if (redraw_) {
         // Black where the picture does not reach, on terminals that clear in the current colour.
         out += "\x1b[0;48";
@@ -125,18 +126,29 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
         cursor_ = -1;
     }
     const int width = fit_.width;
+    const auto w = static_cast<size_t>(width);
+    changed_rows_.assign(static_cast<size_t>(fit_.cell_rows()), 1);
     for (int row = 0; row < fit_.cell_rows(); ++row) {
-        const Rgb* top = pixels.data() + 2 * static_cast<size_t>(row) * static_cast<size_t>(width);
+        const size_t first = 2 * static_cast<size_t>(row) * w;
+        if (changed && !redraw_) {
+            const uint8_t* flags = changed->data() + first;
+            changed_rows_[static_cast<size_t>(row)] =
+                std::find(flags, flags + 2 * w, 1) != flags + 2 * w;
+            if (!changed_rows_[static_cast<size_t>(row)]) continue;  // as it was
+        }
+        const Rgb* top = pixels.data() + first;
         const Rgb* bottom = top + width;
         for (int column = 0; column < width; ++column)
             target_[static_cast<size_t>(row * width + column)] = {top[column], bottom[column]};
     }
-    if (!redraw_) shift_rows(out);
+    if (!redraw_) shift_rows(changed_rows_, out);
 
     changes_.clear();
     for (size_t index = 0; index < target_.size(); ++index) {
         const Cell& cell = target_[index];
-        if (!redraw_ && !to_draw_[index] && cell == shown_[index]) continue;
+        if (!redraw_ && !to_draw_[index] && (!changed_rows_[index / w] || cell == shown_[index])) {
+            continue;
+        }
         Form form = form_of(cell);
         changes_.push_back({form.fg, form.bg, static_cast<int>(index)});
         to_draw_[index] = 1;
@@ -155,9 +167,10 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out) {
 
 // Deleting characters at the start of a row moves the rest of it left, the margin included;
 // what comes in at the picture's right edge is drawn afresh.
-void CellPainter::shift_rows(std::string& out) {
+void CellPainter::shift_rows(const std::vector<uint8_t>& rows, std::string& out) {
     const int width = fit_.width;
     for (int row = 0; row < fit_.cell_rows(); ++row) {
+        if (!rows[static_cast<size_t>(row)]) continue;  // the picture is as it was there
         Cell* shown = shown_.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
         const Cell* target = target_.data() + static_cast<size_t>(row) * static_cast<size_t>(width);
         auto kept = [&](int shift) {

@@ -29,8 +29,10 @@ class CellPainter {
     void place(const PictureFit& fit);
 
     // Appends to `out` what brings the terminal from the last picture painted to this one:
-    // fit.width x fit.height pixels, row after row.
-    void paint(const std::vector<Rgb>& pixels, std::string& out);
+    // fit.width x fit.height pixels, row after row. With `changed` (a flag for each pixel),
+    // only the cells of flagged pixels can differ from the last picture.
+    void paint(const std::vector<Rgb>& pixels, std::string& out,
+               const std::vector<uint8_t>* changed = nullptr);
 
   private:
     struct Cell {
@@ -50,7 +52,7 @@ class CellPainter {
         int index;  // row * width + column
     };
 
-    void shift_rows(std::string& out);
+    void shift_rows(const std::vector<uint8_t>& rows, std::string& out);
     void append_colour(std::string& out, Colour c) const;
     void set_black_background(std::string& out);
     Form form_of(const Cell& cell) const;
@@ -62,9 +64,10 @@ class CellPainter {
     ColourCodes codes_;
     std::string_view full_block_;  // a cell of one colour that is not black
     PictureFit fit_;
-    std::vector<Cell> shown_;       // what the terminal shows
-    std::vector<Cell> target_;      // what it is to show
-    std::vector<uint8_t> to_draw_;  // this paint's cells still to be written
+    std::vector<Cell> shown_;            // what the terminal shows
+    std::vector<Cell> target_;           // what it is to show
+    std::vector<uint8_t> to_draw_;       // this paint's cells still to be written
+    std::vector<uint8_t> changed_rows_;  // rows of cells that may differ, this paint
     std::vector<Change> changes_;
     bool redraw_ = true;
     Colour fg_ = any, bg_ = any;  // the pen

@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "colour.h"
 
@@ -41,7 +42,8 @@ Rgb dac_colour(const Frame& frame, int index) {
     return {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
 }
 
-void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices) {
+void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices,
+                  const std::vector<uint8_t>* only) {
     indices.resize(static_cast<size_t>(std::max(width, 0)) *
                    static_cast<size_t>(std::max(height, 0)));
     if (indices.empty()) return;
@@ -58,9 +60,14 @@ void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t
         columns[static_cast<size_t>(x)] = span_of(x, width, frame_width);
 
     uint8_t* out = indices.data();
+    const uint8_t* wanted = only ? only->data() : nullptr;
     for (int y = 0; y < height; ++y) {
         Span rows = span_of(y, height, frame_height);
         for (const Span& cols : columns) {
+            if (wanted && !*wanted++) {
+                ++out;
+                continue;
+            }
             uint8_t best = frame.screen[rows.first * frame_width + cols.first];
             for (int r = rows.first; r < rows.last; ++r) {
                 const uint8_t* row = frame.screen + r * frame_width;
@@ -74,15 +81,50 @@ void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t
 }
 
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 const std::array<Rgb, 256>* shown) {
+                 const std::array<Rgb, 256>* shown, const std::vector<uint8_t>* only) {
     std::vector<uint8_t> indices;
-    shrink_frame(frame, fit.width, fit.height, indices);
+    shrink_frame(frame, fit.width, fit.height, indices, only);
     Rgb colour[256];
     for (int i = 0; i < 256; ++i)
         colour[i] = shown ? (*shown)[static_cast<size_t>(i)] : dac_colour(frame, i);
     pixels.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i)
-        pixels[i] = colour[indices[i]];
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (!only || (*only)[i]) pixels[i] = colour[indices[i]];
+    }
+}
+
+void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
+                         std::vector<uint8_t>& flags) {
+    flags.assign(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height), 0);
+    if (flags.empty()) return;
+    // The fitted pixels [first, last) that cover each source column and row.
+    auto covering = [](int n, int size) {
+        std::vector<Span> out(static_cast<size_t>(size), Span{n, 0});
+        for (int i = 0; i < n; ++i) {
+            Span s = span_of(i, n, size);
+            for (int source = s.first; source < s.last; ++source) {
+                Span& c = out[static_cast<size_t>(source)];
+                c.first = std::min(c.first, i);
+                c.last = std::max(c.last, i + 1);
+            }
+        }
+        return out;
+    };
+    std::vector<Span> by_column = covering(fit.width, frame_width);
+    std::vector<Span> by_row = covering(fit.height, frame_height);
+    constexpr int bits = 64;
+    const uint64_t* words = changes.changed_words();
+    for (int w = 0; w < frame_pixels / bits; ++w) {
+        for (uint64_t word = changes.all() ? ~uint64_t{0} : words[w]; word != 0; word &= word - 1) {
+            int at = w * bits + std::countr_zero(word);
+            Span xs = by_column[static_cast<size_t>(at % frame_width)];
+            Span ys = by_row[static_cast<size_t>(at / frame_width)];
+            for (int y = ys.first; y < ys.last; ++y) {
+                std::fill_n(flags.begin() + static_cast<ptrdiff_t>(y * fit.width + xs.first),
+                            std::max(0, xs.last - xs.first), 1);
+            }
+        }
+    }
 }
 
 }  // namespace host::terminal

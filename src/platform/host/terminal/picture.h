@@ -40,11 +40,21 @@ PictureFit fit_picture(int columns, int rows);
 // takes the brightest source pixel of the area it covers, so a single-pixel star survives any
 // shrink and thin strokes of text stay unbroken. With `shown`, each palette entry is shown in
 // the colour it gives (chosen by brightness all the same).
+// With `only` (fit.width x fit.height flags), just the pixels flagged are scaled anew; the
+// others keep what `pixels` holds.
 void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
-                 const std::array<Rgb, 256>* shown = nullptr);
+                 const std::array<Rgb, 256>* shown = nullptr,
+                 const std::vector<uint8_t>* only = nullptr);
 
-// The same for any `width` x `height`, as the palette entries the pixels take.
-void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices);
+// Flags, in `flags` (fit.width x fit.height), the pixels of the fitted picture whose source
+// pixels hold a change.
+void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
+                         std::vector<uint8_t>& flags);
+
+// The same for any `width` x `height`, as the palette entries the pixels take (with `only`,
+// just those flagged; the others keep what `indices` holds).
+void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices,
+                  const std::vector<uint8_t>* only = nullptr);
 
 // Palette entry `index` of the frame's DAC as 8-bit colour.
 Rgb dac_colour(const Frame& frame, int index);

@@ -79,6 +79,7 @@ void TerminalDisplay::open() {
     }
 
     pending_.assign(frame_bytes, 0);
+    pending_changes_.mark_all();
     fresh_ = false;
     closing_ = false;
     stop_writing_ = false;
@@ -91,6 +92,12 @@ void TerminalDisplay::present(const Frame& frame) {
         std::lock_guard lock(mutex_);
         std::memcpy(pending_.data(), frame.screen, frame_pixels);
         std::memcpy(pending_.data() + frame_pixels, frame.dac, frame_dac_bytes);
+        // Since the frame the painter took last: the frames it never saw changed things too.
+        if (frame.changes) {
+            pending_changes_.add(*frame.changes);
+        } else {
+            pending_changes_.mark_all();
+        }
         fresh_ = true;
     }
     frame_ready_.notify_one();
@@ -172,6 +179,7 @@ void TerminalDisplay::suspend() {
 
 void TerminalDisplay::paint_frames() {
     std::vector<uint8_t> frame(frame_bytes, 0);
+    auto changes = std::make_unique<ScreenChanges>();
     bool have_frame = false;
     bool terminal_gone = false;
     std::unique_ptr<PictureEncoder> encoder =
@@ -189,6 +197,8 @@ void TerminalDisplay::paint_frames() {
             fresh = fresh_;
             if (fresh_) {
                 frame.swap(pending_);
+                changes->add(pending_changes_);
+                pending_changes_.clear();
                 fresh_ = false;
                 have_frame = true;
             }
@@ -212,7 +222,11 @@ void TerminalDisplay::paint_frames() {
         }
         if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
             out.clear();
-            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels}, out);
+            // A new fit (or the terminal taken over again) is drawn whole.
+            if (refit && !fresh) changes->mark_all();
+            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels, changes.get()},
+                            out);
+            changes->clear();
             terminal_gone = !write_unless_closing(out);
         }
         if (closing) return;

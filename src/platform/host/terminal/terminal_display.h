@@ -70,7 +70,8 @@ class TerminalDisplay final : public Display {
 
     std::mutex mutex_;
     std::condition_variable frame_ready_;
-    std::vector<uint8_t> pending_;  // the newest frame: screen, then DAC
+    std::vector<uint8_t> pending_;   // the newest frame: screen, then DAC
+    ScreenChanges pending_changes_;  // since the frame the painter took last
     bool fresh_ = false;
     bool closing_ = false;
     std::atomic<bool> stop_writing_ = false;

@@ -1,0 +1,143 @@
+// intro-changes-bench [FRAMES]: what the window's surface path spends on each frame of the show
+// to find what changed and to scale it, without a window: the intro on the stepped clock, each
+// frame's changed areas found by comparing it with the frame before and from what the virtual
+// PC noted as changed, and the noted areas scaled for a 640x480 and a 1920x1080 screen. Prints
+// the time each takes a frame (the CPU time of this thread) and what is sent.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "changed_areas.h"
+#include "driver.h"
+#include "picture_scaler.h"
+#include "virtual_pc.h"
+
+namespace {
+
+uint64_t thread_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return uint64_t(ts.tv_sec) * 1'000'000'000 + uint64_t(ts.tv_nsec);
+}
+
+class NullConsole final : public host::Console {
+  public:
+    void write(const char*, size_t) override {}
+};
+
+constexpr size_t most_rectangles = 256;  // as the surface path allows
+
+struct Screen {
+    int width, height;
+    host::sdl::Area area;
+    host::sdl::PictureScaler scaler;
+    std::vector<uint32_t> pixels;
+    uint64_t scale_ns = 0, output_pixels = 0;
+    uint64_t lines = 0, compared_lines = 0;  // pieces of the screen's lines written
+};
+
+class MeasuringDisplay final : public host::Display {
+  public:
+    MeasuringDisplay() {
+        for (uint32_t i = 0; i < 256; ++i)
+            palette_[i] = i * 0x010101u;
+        for (auto [w, h] : {std::pair{640, 480}, {1920, 1080}}) {
+            Screen& s = screens_.emplace_back();
+            s.width = w;
+            s.height = h;
+            s.area = host::sdl::picture_area(w, h);
+            s.scaler.set_size(s.area.width, s.area.height);
+            s.pixels.resize(static_cast<size_t>(s.area.width * s.area.height));
+        }
+    }
+
+    void present(const host::Frame& frame) override {
+        if (frame.changes->all()) {  // the first frame: the whole picture, as on any path
+            std::memcpy(shown_, frame.screen, sizeof shown_);
+            return;
+        }
+        ++frames_;
+        uint64_t t0 = thread_ns();
+        const auto& found = finder_.find(frame.screen, shown_, most_rectangles);
+        uint64_t t1 = thread_ns();
+        size_t compared = found.size();
+        for (const auto& p : found)
+            compared_source_pixels_ += static_cast<uint64_t>(p.width * p.height);
+        for (Screen& s : screens_) {
+            for (const auto& p : found)
+                s.compared_lines += static_cast<uint64_t>(s.scaler.output_of(p).height);
+        }
+        compare_ns_ += t1 - t0;
+        compared_rectangles_ += compared;
+        std::memcpy(shown_, frame.screen, sizeof shown_);
+
+        t0 = thread_ns();
+        const auto& parts = finder_.of(*frame.changes, most_rectangles);
+        t1 = thread_ns();
+        noted_ns_ += t1 - t0;
+        rectangles_ += parts.size();
+        for (const auto& p : parts)
+            source_pixels_ += static_cast<uint64_t>(p.width * p.height);
+        for (Screen& s : screens_) {
+            t0 = thread_ns();
+            for (const auto& p : parts) {
+                s.scaler.draw(frame.screen, palette_, reinterpret_cast<uint8_t*>(s.pixels.data()),
+                              s.area.width * 4, p);
+            }
+            t1 = thread_ns();
+            s.scale_ns += t1 - t0;
+            for (const auto& p : parts) {
+                host::sdl::Area out = s.scaler.output_of(p);
+                s.output_pixels += static_cast<uint64_t>(out.width * out.height);
+                s.lines += static_cast<uint64_t>(out.height);
+            }
+        }
+    }
+
+    void report() const {
+        double n = frames_ ? double(frames_) : 1;
+        std::printf("over %llu frames of the show, a frame:\n", (unsigned long long)frames_);
+        std::printf(
+            "  changes found by comparing the frames   %7.1f us, %5.1f rectangles, "
+            "%.0f source pixels\n",
+            double(compare_ns_) / n / 1000, double(compared_rectangles_) / n,
+            double(compared_source_pixels_) / n);
+        std::printf(
+            "  changes from the bytes noted as changed %7.1f us, %5.1f rectangles, "
+            "%.0f source pixels\n",
+            double(noted_ns_) / n / 1000, double(rectangles_) / n, double(source_pixels_) / n);
+        for (const Screen& s : screens_) {
+            std::printf(
+                "  scaling those for %4dx%-4d             %7.1f us, %.0f pixels in %.0f "
+                "pieces of lines (%.0f for the rectangles found by comparing)\n",
+                s.width, s.height, double(s.scale_ns) / n / 1000, double(s.output_pixels) / n,
+                double(s.lines) / n, double(s.compared_lines) / n);
+        }
+    }
+
+  private:
+    host::sdl::ChangedAreas finder_;
+    uint8_t shown_[host::frame_pixels] = {};
+    uint32_t palette_[256];
+    std::vector<Screen> screens_;
+    uint64_t frames_ = 0, compare_ns_ = 0, noted_ns_ = 0;
+    uint64_t compared_rectangles_ = 0, rectangles_ = 0, source_pixels_ = 0;
+    uint64_t compared_source_pixels_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 5000;
+    host::SteppedClock clock;
+    NullConsole console;
+    MeasuringDisplay display;
+    host::VirtualPc pc(clock, display, console);
+    pc.stop_after(frames);
+    pc.run(intro::intro_main);
+    display.report();
+    return 0;
+}
