@@ -1,8 +1,8 @@
-// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its SDL window, in the
-// pace INTRO_PACE asks for or the display's own choice (see pace.h), timed. After SECONDS of show
-// it closes the window as a person would, and prints what the frames cost and how they were paced.
-// LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N` gives it just before the start) gives the time from
-// start to the first frame on screen.
+// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its window, opened as
+// the intro program opens it, in the pace INTRO_PACE asks for or the display's own choice (see
+// pace.h), timed. After SECONDS of show it closes the window as a person would, and prints
+// what the frames cost and how they were paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N`
+// gives it just before the start) gives the time from start to the first frame on screen.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop_window.h"
 #include "paced_screen.h"
-#include "sdl_window.h"
 #include "setting.h"
 #include "show.h"
 #include "virtual_pc.h"
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     TimingClock clock;
     intro_app::Show show(clock);
     std::string why;
-    auto window = host::sdl::open_window(show, why);
+    auto window = host::open_desktop_window(show, why);
     if (!window) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;

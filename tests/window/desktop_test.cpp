@@ -266,10 +266,6 @@ std::string said(const std::string& log) {
     return words;
 }
 
-// Keys typed into Weston's window on the X server reach the intro only once Weston has given
-// the intro's surface its keyboard, and only while its window has the X server's focus. Each
-// step waits for Weston to say, in the intro's protocol log, that it has happened: the
-// keyboard's focus, then each key.
 // Whether within `seconds` a screenshot shows no frame full screen in `area`.
 bool eventually_not_full_screen(const std::string& display, const std::string& dump, Area area,
                                 double seconds) {
@@ -282,14 +278,16 @@ bool eventually_not_full_screen(const std::string& display, const std::string& d
     return false;
 }
 
-// Weston's repaints here come further apart than the display's pace takes by itself (see
-// pacing_test.cpp): left to itself the show keeps the VGA's pace, and INTRO_PACE asks for the
-// display's.
-TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysAndAltEnterWhetherSdlPicksWaylandOrIsTold) {
+// Keys typed into Weston's window on the X server reach the intro only once Weston has given
+// the intro's surface its keyboard, and only while its window has the X server's focus. Each
+// step waits for Weston to say, in the intro's protocol log, that it has happened: the
+// keyboard's focus, then each key. SDL's renderer, the fallback on Wayland: chosen for it, or
+// SDL told to use Wayland.
+TEST(Weston, SdlsRendererShowsTheFramesExactlyFullScreenAndTakesKeysWhetherChosenOrToldSo) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
-        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland, INTRO_PACE=display" : "SDL's own choice");
+        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "INTRO_WINDOW_PATH=renderer");
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         Weston weston(x.display(), width, height);
@@ -297,7 +295,8 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysAndAltEnterWhetherSdlPic
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
         env.emplace_back("WAYLAND_DEBUG", "client");
-        if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
+        env.emplace_back(told ? "SDL_VIDEODRIVER" : "INTRO_WINDOW_PATH",
+                         told ? "wayland" : "renderer");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
         if (told) env.emplace_back("INTRO_PACE", "display");
         // The X server's focus moves before the intro comes: Weston takes the keyboard from its
@@ -430,7 +429,7 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
-    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::string window_values = "', not auto, surface, renderer or wayland\r\n";
     const std::string pace_values = "', not auto, display or vga\r\n";
     const std::pair<std::string, std::string> settings[] = {
         {"INTRO_TERMINAL", "kity"}, {"INTRO_TERMINAL", "BLOCKS"},

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "desktop_window.h"
 #include "display_names.h"
 #include "driver.h"
 #include "foreign_window.h"
@@ -34,7 +35,7 @@ std::string one_line(std::string text) {
 // terminal the intro was started from (over SSH, on a console, in tmux).
 std::unique_ptr<host::Display> open_screen(host::Input& input) {
     std::string why;
-    if (auto window = host::sdl::open_window(input, why)) return window;
+    if (auto window = host::open_desktop_window(input, why)) return window;
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
     std::string why_not_terminal;

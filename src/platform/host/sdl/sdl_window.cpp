@@ -221,7 +221,7 @@ class SdlWindow final : public Window {
 WindowPath window_path() {
     // In the order of WindowPath's values.
     return static_cast<WindowPath>(
-        host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer"}));
+        host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer", "wayland"}));
 }
 
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {
