@@ -12,14 +12,19 @@
 #     million pixels of the screen);
 #   - the frame pacing over 30 s, and the cost of each step of a frame, at 640x480 and
 #     1920x1080 (build/intro-window-bench);
-#   - the time from start to the first frame on screen.
+#   - the time from start to the first frame on screen;
+#   - for each pace (INTRO_PACE) and way of drawing, on Xvfb with openbox and on Weston, at
+#     320x240: the frames drawn a second, how far the picture on the screen moved on at each of
+#     Weston's repaints (x11-probe reads Weston's window at each), and the CPU; and the same
+#     for the terminal (bench/terminal_bytes.py), which keeps the VGA's pace.
 # Takes about nine minutes.
 # Usage: bench/window/window_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target intro intro-window-bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target intro intro-window-bench intro-capture x11-probe \
+    intro-repaint-histogram >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -167,4 +172,47 @@ for path in surface renderer; do
             sed -n 's/^start to first frame *//p' | tr '\n' ' '
     done
     echo
+done
+
+echo
+echo "== the pace, 8 s of show full screen at 320x240: frames drawn a second, frames the picture"
+echo "   on the screen moved on at each of Weston's repaints (how often each), CPU of intro"
+"$build/intro-capture" --frames 1400 --dump "$work/dump" >/dev/null 2>&1
+echo "| way of drawing | desktop | INTRO_PACE | pace taken | frames/s | frames per repaint | CPU |"
+echo "| -------------- | ------- | ---------- | ---------- | -------- | ------------------ | --- |"
+pace_row() {  # PATH SERVER PACE
+    if [ "$2" = weston ]; then start_weston 320 240; else start_xvfb 320 240; fi
+    env ${3:+INTRO_PACE=$3} INTRO_WINDOW_PATH="$1" "$build/intro-window-bench" 8 >"$work/bench" \
+        2>"$work/err" &
+    local pid=$! histogram="none: no refresh"
+    if [ "$2" = weston ]; then
+        sleep 2
+        local window
+        window=$(DISPLAY=$weston_display xdotool search --class '^Weston' | head -n1)
+        DISPLAY=$weston_display "$build/x11-probe" repaints "$window" 4 0 0 320 240 \
+            "$work/records"
+        histogram=$("$build/intro-repaint-histogram" "$work/dump" "$work/records" 320 240 || true)
+        rm -f "$work/records"
+    fi
+    wait "$pid" || true
+    local pace rate cpu
+    pace=$(sed -n 's/^pace  *//p' "$work/bench")
+    rate=$(sed -n 's/^frame rate  *\([0-9.]*\).*/\1/p' "$work/bench")
+    cpu=$(sed -n 's/^cpu  *\([0-9.]*%\).*/\1/p' "$work/bench")
+    printf "| %s | %s | %s | %s | %s | %s | %s |\n" "$1" "$2" "${3:-(unset)}" "$pace" "$rate" \
+        "$histogram" "$cpu"
+    [ -s "$work/err" ] && sed 's/^/    stderr: /' "$work/err"
+    stop_desktop
+}
+for pace in "" display vga; do
+    pace_row surface xvfb+openbox "$pace"
+    pace_row renderer xvfb+openbox "$pace"
+    pace_row renderer weston "$pace"
+done
+echo
+echo "terminal (no refresh to follow), 160x50 cells:"
+for pace in "" display; do
+    echo "INTRO_PACE=${pace:-(unset)}"
+    env ${pace:+INTRO_PACE=$pace} python3 bench/terminal_bytes.py --program "$build/intro" \
+        --seconds 8 --modes kitty sixel blocks
 done

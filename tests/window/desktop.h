@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "screen_frames.h"
 
 namespace testing_pc {
 
@@ -27,14 +28,6 @@ class XServer {
   private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// The whole screen, 8-bit R, G, B a pixel, row after row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * static_cast<size_t>(y * width + x)]; }
 };
 
 // Taken by x11-probe in one request to the server, so it is one moment of the screen.
@@ -117,6 +110,8 @@ class Weston {
     bool ready() const { return !window_.empty(); }
     // What a Wayland client needs to find it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
     Environment client_environment() const;
+    // Its window on the X server, which shows its output.
+    const std::string& window() const { return window_; }
     // Focuses Weston's window on the X server, so that xdotool's keys reach it.
     void focus() const;
     std::string log() const { return program_->err(); }

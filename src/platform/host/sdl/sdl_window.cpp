@@ -120,6 +120,11 @@ class SdlWindow final : public Window {
         ++times_.frames;
     }
 
+    double refresh_rate() const override { return presenter_ ? presenter_->refresh_rate() : 0; }
+    void pace_by_refresh(int refreshes) override {
+        if (presenter_) presenter_->pace_by_refresh(refreshes);
+    }
+
     const DrawTimes& draw_times() const override { return times_; }
     void time_drawing() override { times_.timed = true; }
 
