@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Bytes per second that the intro writes to a terminal, and the CPU it spends: runs it in a
 pseudo-terminal with no graphical display, in each picture mode (kitty graphics, sixel, half
-blocks in 24-bit colour, half blocks in 256 colours, ASCII in the C locale), reads everything it writes for some
-seconds, then presses Esc and waits for it to end. With --rate, the terminal reads only so
-many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
+blocks in 24-bit colour, half blocks in 256 colours, ASCII in the C locale), reads everything it
+writes for some seconds, then presses Esc and waits for it to end. Where a frame's start can be
+told in the output (kitty's pictures), also the frames drawn a second. With --rate, the terminal
+reads only so many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
 Prints the figures; asserts nothing."""
 
 import argparse
@@ -15,6 +16,10 @@ import struct
 import sys
 import termios
 import time
+
+# What begins each frame's picture in the output, where one thing does (sixel may send a
+# frame in several pictures, half blocks only the cells that changed).
+FRAME_STARTS = {"kitty": b"\x1b_Ga=T"}
 
 # The modes: INTRO_TERMINAL and the environment that goes with it.
 MODES = {
@@ -43,6 +48,9 @@ def run(program, mode, columns, rows, cell, seconds, rate):
     total = 0
     pressed_at = None
     running = 0
+    starts = FRAME_STARTS.get(mode)
+    frames = first_second_frames = running_frames = 0
+    tail = b""  # the end of the last read, where a start may begin
     while True:
         now = time.monotonic()
         elapsed = now - start
@@ -50,6 +58,7 @@ def run(program, mode, columns, rows, cell, seconds, rate):
             os.write(fd, b"\x1b")
             pressed_at = now
             running = total
+            running_frames = frames
         if elapsed > seconds + 30:
             os.kill(pid, 9)
             break
@@ -71,12 +80,18 @@ def run(program, mode, columns, rows, cell, seconds, rate):
         if not data:
             break
         total += len(data)
+        if starts:
+            joined = tail + data
+            frames += joined.count(starts)
+            tail = joined[-(len(starts) - 1):]
         if elapsed < 1:
             first_second = total
+            first_second_frames = frames
     ended = time.monotonic()
     _, status, usage = os.wait4(pid, 0)
     return {
         "steady": (running - first_second) / (seconds - 1),
+        "frames": (running_frames - first_second_frames) / (seconds - 1) if starts else None,
         "cpu": (usage.ru_utime + usage.ru_stime) / (ended - start),
         "ending": total - running,
         "esc_to_end": ended - pressed_at if pressed_at else float("nan"),
@@ -103,7 +118,9 @@ def main():
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
         r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate)
-        print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s while running (after the first "
+        drawn = f"{r['frames']:6.2f}" if r["frames"] is not None else "     -"
+        print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s and {drawn} frames/s while running "
+              f"(after the first "
               f"second), intro's CPU {100 * r['cpu']:5.1f} % of a core; fade and exit "
               f"{r['ending'] / 1000:.1f} kB, Esc to the end {r['esc_to_end']:.2f} s; "
               f"exit code {r['code']}")

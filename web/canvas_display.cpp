@@ -2,15 +2,18 @@
 
 #include <emscripten.h>
 
+#include <cstring>
+
 #include "colour.h"
 
 namespace web {
 
 namespace {
 
-EM_JS(void, show_picture, (), { intro.showPicture(); });
-EM_JS(void, hand_frame, (const uint32_t* rgba, uint32_t number), { intro.present(rgba, number); });
-EM_JS(void, show_text_screen, (), { intro.showTextScreen(); });
+EM_JS(void, show_picture, (), { machine.showPicture(); });
+EM_JS(void, hand_frame, (const uint32_t* rgba, uint32_t number),
+      { machine.present(rgba, number); });
+EM_JS(void, show_text_screen, (), { machine.showTextScreen(); });
 
 }  // namespace
 
@@ -18,16 +21,29 @@ void CanvasDisplay::open() {
     show_picture();
 }
 
+// Only the pixels that changed since the last frame are turned into RGBA again, eight at a time,
+// unless the palette changed too: most frames move only the stars and the text.
 void CanvasDisplay::present(const host::Frame& frame) {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* rgb = frame.dac + 3 * i;
-        colours[i] = uint32_t{host::expand_component(rgb[0])} |
-                     uint32_t{host::expand_component(rgb[1])} << 8 |
-                     uint32_t{host::expand_component(rgb[2])} << 16 | 0xFF000000u;
+    bool palette_changed = !converted_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0;
+    if (palette_changed) {
+        std::memcpy(dac_, frame.dac, sizeof dac_);
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t* rgb = dac_ + 3 * i;
+            colours_[i] = uint32_t{host::expand_component(rgb[0])} |
+                          uint32_t{host::expand_component(rgb[1])} << 8 |
+                          uint32_t{host::expand_component(rgb[2])} << 16 | 0xFF000000u;
+        }
     }
-    for (int i = 0; i < host::frame_pixels; ++i)
-        rgba_[i] = colours[frame.screen[i]];
+    for (int i = 0; i < host::frame_pixels; i += 8) {
+        uint64_t now, before;
+        std::memcpy(&now, frame.screen + i, 8);
+        std::memcpy(&before, screen_ + i, 8);
+        if (now == before && !palette_changed) continue;
+        std::memcpy(screen_ + i, &now, 8);
+        for (int j = i; j < i + 8; ++j)
+            rgba_[j] = colours_[screen_[j]];
+    }
+    converted_ = true;
     hand_frame(rgba_, frame.number);
 }
 

@@ -1,61 +1,55 @@
-// The page around the intro: the clock it runs on, the picture and the text screen, the
-// keyboard, touch and full screen. `intro` also tells what the page shows: `shownFrame` is the
-// number of the frame in the canvas, `retrace` the number of the latest vertical retrace (the
-// canvas may lag behind it), `firstFrameMs` the page time at which the first frame was
-// drawn, `ended` whether the intro has ended.
+// The page around the intro: the picture and the text screen, the keyboard, touch and full
+// screen. The intro itself, its virtual PC and the canvas it draws into, runs in a worker where
+// the browser lets a worker draw into the page's canvas at its own animation frames, and on
+// the page's main thread otherwise (web/machine.js); `runIntroMachine` starts it.
+//
+// `intro` tells the tests and figures how the show goes: `thread` ('worker' or 'main'),
+// `firstFrameMs` the page time at which the first frame was drawn, `ended` whether the intro
+// has ended and `returnCode` with what; `ask('state')` resolves to the number of the frame in
+// the canvas (`shownFrame`), of the latest vertical retrace (`retrace`, the canvas may lag
+// behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
+// (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
+// each animation frame the intro woke for; `ask('picture')` to the frame in the canvas, `number`
+// and `rgba`.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
   var canvas = document.getElementById('picture');
   var textScreen = document.getElementById('text');
-  var context = canvas.getContext('2d');
 
-  var page = {shownFrame: 0, retrace: 0, firstFrameMs: 0, ended: false, returnCode: -1};
+  var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1};
+  var machine = null;  // the machine, or what passes messages on to it in its worker
+  var pending = [];    // what was told to the machine before it was there
 
-  // The page's clock stands still while the tab is hidden.
-  var hiddenMs = 0;
-  var hiddenSince = document.hidden ? performance.now() : -1;
-  document.addEventListener('visibilitychange', function () {
-    if (document.hidden) {
-      hiddenSince = performance.now();
-    } else if (hiddenSince >= 0) {
-      hiddenMs += performance.now() - hiddenSince;
-      hiddenSince = -1;
-    }
-  });
-  page.time = function () {
-    return (hiddenSince >= 0 ? hiddenSince : performance.now()) - hiddenMs;
-  };
-
-  // The latest frame is drawn at the next animation frame; frames in between are never seen.
-  var pendingFrame = 0, pendingPixels = 0, drawRequested = false;
-  function draw() {
-    drawRequested = false;
-    if (page.ended || !pendingFrame) return;
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pendingPixels, 320 * 200 * 4);
-    context.putImageData(new ImageData(bytes, 320, 200), 0, 0);
-    page.shownFrame = pendingFrame;
-    if (!page.firstFrameMs) page.firstFrameMs = performance.now();
+  // ?pace=display or ?pace=vga forces the show's pace; by default the display's, where its
+  // refresh is near enough the VGA's.
+  var paces = {display: 1, vga: 2};
+  var askedPace = new URLSearchParams(location.search).get('pace');
+  if (askedPace !== null && !paces[askedPace]) {
+    console.warn('intro: ?pace= takes display or vga, not "' + askedPace + '"; pacing by itself');
   }
-  page.present = function (pixels, number) {
-    page.retrace = number;
-    afterRetrace(number);
-    pendingPixels = pixels;
-    pendingFrame = number;
-    if (!drawRequested) {
-      drawRequested = true;
-      requestAnimationFrame(draw);
-    }
+  var pace = paces[askedPace] || 0;
+
+  // What the machine tells the page.
+  var told = {
+    showPicture: function () {
+      textScreen.hidden = true;
+      canvas.hidden = false;
+    },
+    showTextScreen: function () { page.showTextScreen(); },
+    print: function (text) { page.print(text); },
+    end: function (returnCode) {
+      page.ended = true;
+      page.returnCode = returnCode;
+      document.title = 'The intro has ended';
+    },
+    firstFrame: function (epochMs) { page.firstFrameMs = epochMs - performance.timeOrigin; },
   };
-  page.showPicture = function () {
-    textScreen.hidden = true;
-    canvas.hidden = false;
-  };
+
   // Text mode starts on a cleared screen with the cursor at the top left.
   var lines = [''], column = 0;
   page.showTextScreen = function () {
     canvas.hidden = true;
     textScreen.hidden = false;
-    pendingFrame = 0;
     lines = [''];
     column = 0;
     // 80 columns to the width of the screen, as in text mode, whichever monospace font the
@@ -70,9 +64,7 @@ var intro = (function () {
 
   // The text screen takes the printed bytes as DOS would show them: CR returns to the start
   // of the line, LF moves down one line.
-  page.print = function (address, count) {
-    var text = '';
-    for (var i = 0; i < count; ++i) text += String.fromCharCode(HEAPU8[address + i]);
+  page.print = function (text) {
     for (var i = 0; i < text.length; ++i) {
       var c = text[i], row = lines.length - 1;
       if (c === '\r') {
@@ -88,11 +80,141 @@ var intro = (function () {
     var logged = text.replace(/\r/g, '').replace(/^\n+|\n+$/g, '');
     if (logged) console.log(logged);
   };
-  page.end = function (returnCode) {
-    page.ended = true;
-    page.returnCode = returnCode;
-    document.title = 'The intro has ended';
+
+  // The machine in a worker: what the page tells it and asks it goes as messages.
+  function machineInWorker(worker) {
+    var answers = [], asked = 0;
+    worker.onmessage = function (event) {
+      var message = event.data;
+      if (message.answer !== undefined) {
+        answers[message.answer](message.value);
+        delete answers[message.answer];
+      } else {
+        told[message.told].apply(null, message.with);
+      }
+    };
+    var call = function (name) {
+      return function () {
+        worker.postMessage({call: name, with: Array.from(arguments)});
+      };
+    };
+    return {
+      postKey: call('postKey'),
+      tapKey: call('tapKey'),
+      setHidden: call('setHidden'),
+      ask: function (what) {
+        return new Promise(function (resolve) {
+          answers[++asked] = resolve;
+          worker.postMessage({ask: what, id: asked});
+        });
+      },
+    };
+  }
+
+  // The worker's own code: it waits for the canvas and the intro's WebAssembly, then runs the
+  // machine, passing on what the page tells it. It first says whether it can draw at animation
+  // frames of its own.
+  function workerMain() {
+    var machine = null;
+    var page = {};
+    ['showPicture', 'showTextScreen', 'print', 'end', 'firstFrame'].forEach(function (name) {
+      page[name] = function () { postMessage({told: name, with: Array.from(arguments)}); };
+    });
+    onmessage = function (event) {
+      var message = event.data;
+      if (message.start) {
+        machine = runIntroMachine(moduleFor(message.start), page);
+      } else if (message.ask !== undefined) {
+        postMessage({answer: message.id, value: machine.ask(message.ask)});
+      } else {
+        machine[message.call].apply(null, message.with);
+      }
+    };
+    postMessage({drawsAtAnimationFrames: typeof requestAnimationFrame === 'function' &&
+                                         typeof OffscreenCanvas === 'function'});
+  }
+
+  // What the machine is started with: its canvas, the WebAssembly compiled, the pace.
+  function moduleFor(start) {
+    return {
+      canvas: start.canvas,
+      pace: start.pace,
+      instantiateWasm: function (imports, receiveInstance) {
+        WebAssembly.instantiate(start.wasm, imports).then(function (instance) {
+          receiveInstance(instance, start.wasm);
+        });
+        return {};
+      },
+    };
+  }
+
+  function startOnMainThread(wasm) {
+    page.thread = 'main';
+    machine = runIntroMachine(moduleFor({canvas: canvas, wasm: wasm, pace: pace}), told);
+    machine.ask = (function (ask) {
+      return function (what) { return Promise.resolve(ask(what)); };
+    })(machine.ask);
+  }
+  function start(wasm, worker) {
+    if (worker) {
+      var offscreen = canvas.transferControlToOffscreen();
+      page.thread = 'worker';
+      machine = machineInWorker(worker);
+      worker.postMessage({start: {canvas: offscreen, wasm: wasm, pace: pace}}, [offscreen]);
+    } else {
+      startOnMainThread(wasm);
+    }
+    pending.forEach(function (call) { machine[call[0]].apply(null, call[1]); });
+    pending = null;
+  }
+  // Calls on the machine, kept until it is there.
+  function tell(name) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    if (machine) machine[name].apply(null, args); else pending.push([name, args]);
+  }
+  page.ask = function (what) {
+    if (machine) return machine.ask(what);
+    return Promise.resolve({shownFrame: 0, retrace: 0, ended: false, latch: 0, refreshRate: 0,
+                            refreshesPerFrame: 0, frames: []});
   };
+
+  // A worker from the page's own script (a blob, so that it runs from the file system too),
+  // where the canvas can be handed over; the worker's answer tells whether it can draw. The
+  // WebAssembly is compiled here meanwhile, and goes to the worker compiled.
+  var wasmModule = (typeof introWasm === 'function'
+      ? introWasm()
+      : fetch('intro.wasm').then(function (response) {
+          if (!response.ok) throw new Error('intro.wasm: ' + response.status);
+          return response.arrayBuffer();
+        })).then(function (bytes) { return WebAssembly.compile(bytes); });
+  var workerAnswer = new Promise(function (resolve) {
+    if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen) return resolve(null);
+    try {
+      var source = [runIntroMachine, moduleFor, workerMain].join('\n') + '\nworkerMain();\n';
+      var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+      var worker = new Worker(url);
+      URL.revokeObjectURL(url);
+      worker.onmessage = function (event) {
+        if (event.data.drawsAtAnimationFrames) return resolve(worker);
+        worker.terminate();
+        resolve(null);
+      };
+      // One that cannot start leaves the intro to the main thread; later errors are told.
+      worker.onerror = function (event) {
+        console.error('intro: the worker: ' + event.message);
+        resolve(null);
+      };
+    } catch (error) {
+      resolve(null);
+    }
+  });
+  Promise.all([wasmModule, workerAnswer])
+      .then(function (both) { start(both[0], both[1]); })
+      .catch(function (error) { console.error('intro: cannot start: ' + error.message); });
+
+  // The show stands still while the tab is hidden.
+  tell('setHidden', document.hidden);
+  document.addEventListener('visibilitychange', function () { tell('setHidden', document.hidden); });
 
   // PC scan code set 1 by KeyboardEvent.code, so the keyboard layout does not matter.
   // Keys of the extended set are sent as E0h followed by their code.
@@ -113,31 +235,13 @@ var intro = (function () {
   delete scanCodes['-'];
 
   function post(byte) {
-    if (!page.ended) Module['_intro_post_key'](byte);
+    if (!page.ended) tell('postKey', byte);
   }
   function sendKey(event, released) {
     var code = scanCodes[event.code];
     if (!code) return;
     if (code & 0x100) post(0xE0);
     post((code & 0x7F) | (released ? 0x80 : 0));
-  }
-
-  // A key pressed for a moment, as Esc for a tap, is let go only once a retrace has latched it
-  // in port 60h, for the intro reads that port once a frame; let go at once, its release would
-  // be latched with it and the intro would see only that.
-  var heldKey = 0, heldSince = 0, lastRetrace = 0;
-  function tapKey(code) {
-    if (heldKey) return;
-    post(code);
-    heldKey = code;
-    heldSince = lastRetrace;
-  }
-  function afterRetrace(number) {
-    lastRetrace = number;
-    if (heldKey && lastRetrace > heldSince) {
-      post(heldKey | 0x80);
-      heldKey = 0;
-    }
   }
 
   // Touch screens have no Esc key: a tap on the picture is Esc. A long press toggles full
@@ -164,7 +268,7 @@ var intro = (function () {
     if (longPress) {
       toggleFullScreen();
     } else {
-      tapKey(0x01);
+      if (!page.ended) tell('tapKey', 0x01);
     }
   });
   // The browser's own doings on a long press: its menu, picking text.

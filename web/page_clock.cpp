@@ -1,7 +1,6 @@
 #include "page_clock.h"
 
-#include <emscripten.h>
-
+#include <algorithm>
 #include <cmath>
 
 #include "virtual_pc.h"
@@ -11,32 +10,69 @@ namespace web {
 namespace {
 
 constexpr double dots_per_ms = static_cast<double>(host::dots_per_second) / 1000.0;
+constexpr double vga_frame_rate =
+    static_cast<double>(host::dots_per_second) / static_cast<double>(host::dots_per_frame);
+// How late the page may come to a moment and still catch up with it, besides a refresh.
+constexpr uint64_t longest_catch_up = 2 * host::dots_per_frame;
+// How far from the VGA's rate the display's may lie for the show to follow it by default.
+constexpr double display_pace_tolerance = 0.2;
 
-// A wait shorter than this passes at once: a browser's timer is not that precise anyway.
-constexpr double shortest_sleep_ms = 1.0;
-// How late the page may come to a moment and still catch up with it.
-constexpr double longest_catch_up_ms =
-    2.0 * static_cast<double>(host::dots_per_frame) / dots_per_ms;
-
-EM_JS(double, page_time_ms, (), { return intro.time(); });
+// The whole number of refreshes per frame that brings the frame rate nearest the VGA's.
+int nearest_refreshes_per_frame(double refresh_hz) {
+    int below = std::max(1, static_cast<int>(refresh_hz / vga_frame_rate));
+    int above = below + 1;
+    return std::abs(refresh_hz / above - vga_frame_rate) <
+                   std::abs(refresh_hz / below - vga_frame_rate)
+               ? above
+               : below;
+}
 
 }  // namespace
 
-PageClock::PageClock() : origin_ms_(page_time_ms()) {}
-
 void PageClock::idle_until(uint64_t dot) {
     if (dot <= now_) return;
-    double due_ms = origin_ms_ + static_cast<double>(dot) / dots_per_ms;
-    double late_ms = page_time_ms() - due_ms;
-    if (late_ms > longest_catch_up_ms) {
-        origin_ms_ += late_ms;
-        due_ms += late_ms;
-    }
-    for (double wait = due_ms - page_time_ms(); wait >= shortest_sleep_ms;
-         wait = due_ms - page_time_ms()) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil(wait)));
+    while (dot > horizon_) {
+        double time_ms = next_frame_(std::max(refreshes_per_frame_, 1));
+        if (refreshes_per_frame_ == 0) measure(time_ms);
+        if (refreshes_per_frame_ > 0) {
+            // A frame's time from the moment waited for, which is when a retrace begins: the
+            // next retrace waits for the next animation frame.
+            horizon_ = dot + host::dots_per_frame - 1;
+            continue;
+        }
+        if (!started_) {
+            started_ = true;
+            origin_ms_ = time_ms - static_cast<double>(dot) / dots_per_ms;
+        }
+        horizon_ = static_cast<uint64_t>(std::max(0.0, (time_ms - origin_ms_) * dots_per_ms));
+        uint64_t refresh =
+            refresh_rate_ > 0 ? static_cast<uint64_t>(dots_per_ms * 1000.0 / refresh_rate_) : 0;
+        if (horizon_ > dot + longest_catch_up + refresh) {
+            origin_ms_ += static_cast<double>(horizon_ - dot) / dots_per_ms;
+            horizon_ = dot;
+        }
     }
     now_ = dot;
+}
+
+// The refresh is the median of the first intervals between animation frames, so that a late
+// frame or two while the page loads does not count.
+void PageClock::measure(double time_ms) {
+    if (refresh_rate_ > 0) return;
+    if (frames_measured_++ > 0 && time_ms > last_frame_ms_)
+        intervals_ms_[intervals_++] = time_ms - last_frame_ms_;
+    last_frame_ms_ = time_ms;
+    if (intervals_ < measured_intervals) return;
+    std::nth_element(intervals_ms_, intervals_ms_ + measured_intervals / 2,
+                     intervals_ms_ + measured_intervals);
+    refresh_rate_ = 1000.0 / intervals_ms_[measured_intervals / 2];
+    if (pace_ == Pace::vga) return;
+    int refreshes = nearest_refreshes_per_frame(refresh_rate_);
+    double frame_rate = refresh_rate_ / refreshes;
+    if (pace_ == Pace::display ||
+        std::abs(frame_rate - vga_frame_rate) <= display_pace_tolerance * vga_frame_rate) {
+        refreshes_per_frame_ = refreshes;
+    }
 }
 
 }  // namespace web

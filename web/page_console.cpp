@@ -6,7 +6,7 @@ namespace web {
 
 namespace {
 
-EM_JS(void, print_on_page, (const char* bytes, size_t count), { intro.print(bytes, count); });
+EM_JS(void, print_on_page, (const char* bytes, size_t count), { machine.print(bytes, count); });
 
 }  // namespace
 

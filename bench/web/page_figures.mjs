@@ -1,6 +1,7 @@
 // Figures of the web page: what a static server sends, as is and compressed; the time from
 // navigation to the first frame, served and from the file system, with the CPU as it is and
-// slowed four times; and the frame rate it keeps. Prints them and asserts nothing.
+// slowed four times; and the frame rate it keeps at each pace (bench/web/page_pace.mjs has
+// more of that). Prints them and asserts nothing.
 // Usage: node page_figures.mjs PAGE_DIR
 import {readFile} from 'node:fs/promises';
 import path from 'node:path';
@@ -65,15 +66,18 @@ try {
     }
   }
 
-  const page = await browser.newPage();
-  await page.goto(url);
-  await waitForFrame(page, 10);
-  const rate = await page.evaluate(async () => {
-    const [frame, time] = [intro.shownFrame, performance.now()];
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    return (intro.shownFrame - frame) * 1000 / (performance.now() - time);
-  });
-  console.log(`frame rate over 5 s: ${rate.toFixed(2)} frames/s (the VGA's: 70.086)`);
+  for (const [pace, query] of [['display pace', ''], ['?pace=vga', '?pace=vga']]) {
+    const page = await browser.newPage();
+    await page.goto(url + query);
+    await waitForFrame(page, 70);
+    const rate = await page.evaluate(async () => {
+      const [frame, time] = [(await intro.ask('state')).shownFrame, performance.now()];
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      return ((await intro.ask('state')).shownFrame - frame) * 1000 / (performance.now() - time);
+    });
+    console.log(`frame rate over 5 s, ${pace}: ${rate.toFixed(2)} frames/s (the VGA's: 70.086)`);
+    await page.close();
+  }
 } finally {
   await browser.close();
   server.close();

@@ -1,5 +1,6 @@
-// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its SDL window on the
-// wall clock, timed. After SECONDS of show it closes the window as a person would, and prints
+// intro-window-bench SECONDS [LAUNCHED_NS]: the intro program's show in its window, opened as
+// the intro program opens it, in the pace INTRO_PACE asks for or the display's own choice (see
+// pace.h), timed. After SECONDS of show it closes the window as a person would, and prints
 // what the frames cost and how they were paced. LAUNCHED_NS (CLOCK_REALTIME, as `date +%s%N`
 // gives it just before the start) gives the time from start to the first frame on screen.
 #include <sys/resource.h>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "sdl_window.h"
+#include "desktop_window.h"
+#include "paced_screen.h"
+#include "setting.h"
 #include "show.h"
 #include "virtual_pc.h"
 
@@ -49,7 +52,7 @@ uint64_t thread_cpu_ns() {
     return uint64_t(ts.tv_sec) * 1'000'000'000 + uint64_t(ts.tv_nsec);
 }
 
-// The wall clock, noting the CPU time the guest's thread spends between its waits.
+// The intro program's clock, noting the CPU time the guest's thread spends between its waits.
 class TimingClock final : public host::Clock {
   public:
     uint64_t now() override { return inner_.now(); }
@@ -60,9 +63,10 @@ class TimingClock final : public host::Clock {
         woke_ = thread_cpu_ns();
     }
     uint64_t awake_ns = 0;
+    host::PacedClock& paced() { return inner_; }
 
   private:
-    host::WallClock inner_;
+    host::PacedClock inner_;
     uint64_t woke_ = 0;
 };
 
@@ -82,6 +86,8 @@ class TimedScreen final : public host::Display {
     }
     void open() override { window_.open(); }
     void close() override { window_.close(); }
+    double refresh_rate() const override { return window_.refresh_rate(); }
+    void pace_by_refresh(int refreshes) override { window_.pace_by_refresh(refreshes); }
     void present(const host::Frame& frame) override {
         uint64_t start = steady_ns();
         window_.present(frame);
@@ -127,16 +133,24 @@ int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     int64_t launched_ns = argc > 2 ? std::atoll(argv[2]) : 0;
 
+    host::PaceSetting pace;
+    try {
+        pace = intro_app::pace_setting();
+    } catch (const host::BadSetting& error) {
+        std::fprintf(stderr, "intro-window-bench: %s\n", error.what());
+        return 2;
+    }
     TimingClock clock;
     intro_app::Show show(clock);
     std::string why;
-    auto window = host::sdl::open_window(show, why);
+    auto window = host::open_desktop_window(show, why);
     if (!window) {
         std::fprintf(stderr, "intro-window-bench: no display (%s)\n", why.c_str());
         return 1;
     }
     window->time_drawing();
-    TimedScreen screen(*window, show, seconds);
+    TimedScreen timed(*window, show, seconds);
+    intro_app::PacedScreen screen(timed, clock.paced(), pace);
     // The credit line is no figure: the report goes where stdout went, the credit nowhere.
     std::fflush(stdout);
     std::FILE* report = fdopen(dup(STDOUT_FILENO), "w");
@@ -144,13 +158,18 @@ int main(int argc, char** argv) {
     int code = show.run(screen);
     uint64_t cpu_end = cpu_ns();
 
-    const auto& f = screen.frames;
+    const auto& f = timed.frames;
     if (f.size() < 2 || code != 0) {
         std::fprintf(stderr, "intro-window-bench: the show ended with %d after %zu frames\n", code,
                      f.size());
         return 1;
     }
-    const double period_ns = 1e9 * double(host::dots_per_frame) / double(host::dots_per_second);
+    const bool display_paced = screen.choice().pace == host::Pace::display;
+    const double span_ns = double(f.back().at_ns - f.front().at_ns);
+    // Paced by the display, frames come at its refreshes, whose period is only measured.
+    const double period_ns =
+        display_paced ? span_ns / double(f.back().number - f.front().number)
+                      : 1e9 * double(host::dots_per_frame) / double(host::dots_per_second);
     size_t gaps = 0, repeats = 0, late = 0;
     std::string late_frames;  // the first few shown twice
     double earliest = 0, latest = 0;
@@ -171,7 +190,7 @@ int main(int argc, char** argv) {
         took += f[i].took_ns;
         slowest = std::max(slowest, f[i].took_ns);
     }
-    double span_s = double(f.back().at_ns - f.front().at_ns) / 1e9;
+    double span_s = span_ns / 1e9;
     double rate = double(f.back().number - f.front().number) / span_s;
     double ideal = double(host::dots_per_second) / double(host::dots_per_frame);
 
@@ -179,10 +198,20 @@ int main(int argc, char** argv) {
     uint64_t n = t.frames;
     uint64_t drawing = t.palette_ns + t.scale_ns + t.upload_ns;
     uint64_t other = clock.awake_ns > drawing ? clock.awake_ns - drawing : 0;
-    double cpu_percent = 100.0 * double(cpu_end - screen.cpu_at_first_ns) / (span_s * 1e9);
+    double cpu_percent = 100.0 * double(cpu_end - timed.cpu_at_first_ns) / (span_s * 1e9);
 
+    if (display_paced) {
+        std::fprintf(report,
+                     "pace                  the display's: refresh %.2f Hz, a frame per %d\n",
+                     screen.refresh_rate_at_open(), screen.choice().refreshes);
+    } else if (screen.refresh_rate_at_open() > 0) {
+        std::fprintf(report, "pace                  the VGA's; the display refreshes at %.2f Hz\n",
+                     screen.refresh_rate_at_open());
+    } else {
+        std::fprintf(report, "pace                  the VGA's; the display names no refresh\n");
+    }
     std::fprintf(report, "frames presented      %zu (show %u, fade %zu), over %.2f s\n", f.size(),
-                 screen.last_show_frame, f.size() - screen.last_show_frame, span_s);
+                 timed.last_show_frame, f.size() - timed.last_show_frame, span_s);
     std::fprintf(report, "frame rate            %.4f /s, %+.4f%% from %.4f\n", rate,
                  100.0 * (rate / ideal - 1), ideal);
     std::fprintf(report,
@@ -207,7 +236,7 @@ int main(int argc, char** argv) {
                  n ? double(t.rectangles) / double(n) : 0, n ? double(t.pixels) / double(n) : 0);
     if (launched_ns) {
         std::fprintf(report, "start to first frame  %.1f ms\n",
-                     double(screen.first_frame_realtime_ns - launched_ns) / 1e6);
+                     double(timed.first_frame_realtime_ns - launched_ns) / 1e6);
     }
     return 0;
 }

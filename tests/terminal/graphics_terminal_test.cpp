@@ -93,7 +93,10 @@ class RealTerminal {
                    << "while [ \"$(stty size)\" != '" << setup.rows << " " << setup.columns
                    << "' ]; do sleep 0.05; done\n";
         }
-        script << "size > size\n"
+        // A terminal may start the shell before it knows its size in pixels (foot, before its
+        // window is first configured): the size is noted once it does.
+        script << "until size > size.part && ! grep -q ' 0 0$' size.part; do sleep 0.05; done\n"
+               << "mv size.part size\n"
                << "stty -a > before\n"
                << "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' env -u DISPLAY -u WAYLAND_DISPLAY "
                   "-u INTRO_TERMINAL "

@@ -223,6 +223,25 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"Crash", {}, {SIGSEGV}, -1, false}),
     [](const auto& way) { return std::string(way.param.name); });
 
+// A terminal has no refresh to follow: asked for the display's pace, the show keeps the VGA's,
+// and says so once the terminal is given back, where it can be read, before the credit line.
+TEST(TerminalIntro, AskedForTheDisplaysPaceItKeepsTheVgasAndSaysSoOnTheMainScreen) {
+    TmuxPane pane(program, 160, 30,
+                  {"COLORTERM=truecolor", "INTRO_PACE=display"});  // the note on one line
+    ASSERT_GE(wait_for_show(pane, 160, 30, 1).stars, 10);
+    pane.send_keys({"Escape"});
+    std::optional<int> status = pane.wait_for_exit(10);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    expect_terminal_given_back(pane);
+    std::string text = pane.capture();
+    auto note = text.find(
+        "intro: INTRO_PACE is 'display', but the display does not say when it refreshes; paced "
+        "by the VGA's 70.086 Hz");
+    ASSERT_NE(note, std::string::npos) << text;
+    EXPECT_LT(note, text.find(credit)) << text;
+}
+
 // The state of a process as /proc shows it: R, S, T (stopped) ...
 char process_state(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

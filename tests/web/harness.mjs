@@ -4,8 +4,9 @@ import {mkdtemp, readFile, rm} from 'node:fs/promises';
 import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
+import {inflateSync} from 'node:zlib';
 
-import {chromium} from 'playwright-core';
+import {chromium, firefox} from 'playwright-core';
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -32,8 +33,15 @@ export async function serve(dir) {
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
-// The system's browser, headless, with nothing that talks to the network by itself.
+// The system's browser, headless, with nothing that talks to the network by itself: Chromium,
+// or with INTRO_WEB_BROWSER=firefox Debian's Firefox ESR, driven through WebDriver BiDi.
+export const browserName = process.env.INTRO_WEB_BROWSER === 'firefox' ? 'firefox' : 'chromium';
 export function launchBrowser() {
+  if (browserName === 'firefox') {
+    const executablePath = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
+                                        {encoding: 'utf8'}).trim();
+    return firefox.launch({executablePath, channel: 'moz-firefox', headless: true});
+  }
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
   return chromium.launch({
     executablePath,
@@ -49,24 +57,46 @@ export function launchBrowser() {
   });
 }
 
-// The frame the canvas shows, with its number, read at once so that the two belong together.
-export function readShownFrame(page) {
-  return page.evaluate(() => {
-    // Read through a copy, so that the page's own canvas stays as the page made it.
-    const canvas = document.getElementById('picture');
-    const copy = document.createElement('canvas');
-    copy.width = canvas.width;
-    copy.height = canvas.height;
-    const context = copy.getContext('2d', {willReadFrequently: true});
-    context.drawImage(canvas, 0, 0);
-    const data = context.getImageData(0, 0, copy.width, copy.height).data;
-    return {number: intro.shownFrame, rgba: Array.from(data)};
+// The frame the canvas shows, with its number, read at once so that the two belong together:
+// the page reads its canvas through a copy, where the intro draws it (in a worker or not).
+// The bytes cross from the page as base64, which is quicker than an array of numbers.
+export async function readShownFrame(page) {
+  const {number, base64} = await page.evaluate(async () => {
+    const {number, rgba} = await intro.ask('picture');
+    let binary = '';
+    for (let i = 0; i < rgba.length; i += 8192) {
+      binary += String.fromCharCode.apply(null, rgba.slice(i, i + 8192));
+    }
+    return {number, base64: btoa(binary)};
   });
+  return {number, rgba: [...Buffer.from(base64, 'base64')]};
 }
 
-// Waits until the canvas shows frame `number` or a later one.
+// How the show goes, as the page tells it (web/page.js): `shownFrame`, `retrace`, `latch`, the
+// refresh and the pace; with `log` true, the animation frames the intro woke for.
+export function showState(page, log = false) {
+  return page.evaluate((what) => intro.ask(what), log ? 'log' : 'state');
+}
+
+// Waits until the canvas shows frame `number` or a later one, looking at each animation frame.
 export function waitForFrame(page, number, timeout = 10000) {
-  return page.waitForFunction((n) => intro.shownFrame >= n, number, {timeout});
+  return waitForLog(page, 'shownFrame', number, timeout);
+}
+
+// Waits until the page's `what` (a field of its state; 'frames' for the time of the latest
+// animation frame in its log) reaches `value`, looking at each animation frame.
+export function waitForLog(page, what, value, timeout = 10000) {
+  return page.evaluate(async ([what, value, timeout]) => {
+    const until = performance.now() + timeout;
+    for (;;) {
+      const state = await intro.ask(what === 'frames' ? 'log' : 'state');
+      const reached = what === 'frames' ? state.frames.length > 0 && state.frames.at(-1)[0]
+                                        : state[what];
+      if (reached >= value) return state;
+      if (performance.now() > until) throw new Error(`${what} did not reach ${value} in ${timeout} ms`);
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+  }, [what, value, timeout]);
 }
 
 // Frame `number` of the intro on the stepped virtual PC with no key pressed, as RGBA bytes:
@@ -89,4 +119,40 @@ export async function steppedFrame(introCapture, number) {
   } finally {
     await rm(dir, {recursive: true, force: true});
   }
+}
+
+// The pixels of a screenshot, as Chromium writes it (an 8-bit RGB or RGBA PNG, not interlaced):
+// {width, height, channels, data}, the rows one after the other.
+export function readPng(png) {
+  let width = 0, height = 0, channels = 0;
+  const compressed = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+      channels = {2: 3, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error('not an 8-bit RGB(A) PNG');
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    at += 12 + length;
+  }
+  const filtered = inflateSync(Buffer.concat(compressed));
+  const stride = width * channels, data = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = filtered[y * (stride + 1)], line = filtered.subarray(y * (stride + 1) + 1);
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? data[y * stride + x - channels] : 0;
+      const up = y > 0 ? data[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? data[(y - 1) * stride + x - channels] : 0;
+      const paeth = () => {
+        const p = left + up - upLeft, [a, b, c] = [left, up, upLeft].map((v) => Math.abs(p - v));
+        return a <= b && a <= c ? left : b <= c ? up : upLeft;
+      };
+      const predicted = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
+      data[y * stride + x] = (line[x] + predicted) & 0xFF;
+    }
+  }
+  return {width, height, channels, data};
 }

@@ -1,5 +1,7 @@
-// The intro's web page in headless Chromium: what it shows, how it takes keys and taps, how it
-// ends; and the page in one file, opened from the file system.
+// The intro's web page in headless Chromium: what it shows and at which pace, how it takes keys
+// and taps, how it ends; and the page in one file, opened from the file system. Every test runs
+// twice: with the intro in a worker, as Chromium runs it, and on the page's main thread, as a
+// browser runs it that cannot hand a canvas to a worker.
 // Usage: node page_test.mjs PAGE_DIR INTRO_CAPTURE
 import assert from 'node:assert/strict';
 import {copyFile, mkdtemp, rm, stat} from 'node:fs/promises';
@@ -8,7 +10,8 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {launchBrowser, readShownFrame, serve, steppedFrame, waitForFrame} from './harness.mjs';
+import {browserName, launchBrowser, readPng, readShownFrame, serve, showState, steppedFrame,
+        waitForFrame, waitForLog} from './harness.mjs';
 
 const [pageDir, introCapture] = process.argv.slice(2).map((p) => path.resolve(p));
 let server, url, browser;
@@ -22,291 +25,393 @@ after(async () => {
   server?.close();
 });
 
+// What Playwright cannot do in Firefox (through WebDriver BiDi): touch, full screen headless,
+// the DevTools protocol. Those tests are left out there.
+const chromiumOnly = browserName === 'chromium' ? {} : {skip: `Playwright cannot do it in ${browserName}`};
+
 // A phone held upright, as Playwright emulates one.
 const phone = {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: true};
 
-// A fresh page with the intro running, in a browser context with `options` (its viewport, touch,
-// ...) and from `address` (the served page unless told); `messages` collects what reaches the
-// browser console, `requests` what the page asked for.
-async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url) {
-  const page = await browser.newPage(options);
-  const messages = [], requests = [];
-  page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
-  page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
-  page.on('request', (r) => requests.push(r.url()));
-  await page.goto(address);
-  return {page, messages, requests};
-}
-async function closeWithoutErrors({page, messages}) {
-  await page.close();
-  assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
-}
+for (const thread of ['worker', 'main']) {
 
-// Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
-function countPixels(rgba, test) {
-  let band = 0, rest = 0;
-  for (let i = 0; i < rgba.length; i += 4) {
-    if (!test(rgba[i], rgba[i + 1], rgba[i + 2])) continue;
-    const row = Math.floor(i / 4 / 320);
-    if (row >= 90 && row <= 100) ++band; else ++rest;
-  }
-  return {band, rest};
-}
-const isRed = (r, g, b) => r > 0 && g === 0 && b === 0;
-const isGrey = (r, g, b) => r > 0 && r === g && g === b;
-
-// The picture of a frame read from the page equals the same frame of the stepped run.
-async function assertSteppedFrame({number, rgba}) {
-  const expected = await steppedFrame(introCapture, number);
-  let differing = 0;
-  for (let i = 0; i < expected.length; i += 4) {
-    if (rgba[i] !== expected[i] || rgba[i + 1] !== expected[i + 1] ||
-        rgba[i + 2] !== expected[i + 2] || rgba[i + 3] !== expected[i + 3]) {
-      ++differing;
+  // A fresh page with the intro running, in a browser context with `options` (its viewport, touch,
+  // ...) and from `address` (the served page unless told); `messages` collects what reaches the
+  // browser console, `requests` what the page asked for.
+  async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url) {
+    const page = await browser.newPage(options);
+    const messages = [], requests = [];
+    page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+    page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
+    page.on('request', (r) => requests.push(r.url()));
+    // A browser that cannot hand a canvas to a worker.
+    if (thread === 'main') {
+      await page.addInitScript(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen);
     }
+    await page.goto(address);
+    await page.waitForFunction(() => intro.thread !== '');
+    assert.equal(await page.evaluate(() => intro.thread), thread);
+    return {page, messages, requests};
   }
-  assert.equal(differing, 0, `frame ${number}: ${differing} pixels differ from the stepped run`);
-}
-
-test('the first frames show stars and the red text', async () => {
-  const intro = await openIntro();
-  await waitForFrame(intro.page, 3);
-  const frame = await readShownFrame(intro.page);
-  const red = countPixels(frame.rgba, isRed), grey = countPixels(frame.rgba, isGrey);
-  assert.ok(red.band > 0 && red.rest === 0, `red text in rows 90 to 98: ${JSON.stringify(red)}`);
-  assert.ok(grey.rest > 100 && grey.band === 0, `stars outside the text: ${JSON.stringify(grey)}`);
-  await closeWithoutErrors(intro);
-});
-
-test('a frame in the canvas equals the same frame of the stepped run', async () => {
-  const intro = await openIntro();
-  await waitForFrame(intro.page, 70);
-  const frame = await readShownFrame(intro.page);
-  await assertSteppedFrame(frame);
-  await closeWithoutErrors(intro);
-});
-
-test('keys reach port 60h as scan codes of their place on the keyboard, whatever the layout', async () => {
-  const intro = await openIntro();
-  const {page} = intro;
-  await waitForFrame(page, 2);
-  const latchAfter = (type, code, key) => page.evaluate(async ([type, code, key]) => {
-    dispatchEvent(new KeyboardEvent(type, {code, key}));
-    // Two retraces of the intro's own after the event: the canvas may show an older frame.
-    const frame = intro.retrace;
-    await new Promise((resolve) => {
-      const check = () => (intro.retrace >= frame + 2 ? resolve() : requestAnimationFrame(check));
-      check();
-    });
-    return Module._intro_keyboard_latch();
-  }, [type, code, key]);
-  // [KeyboardEvent.code, .key on some layout, make code, break code]
-  const keys = [
-    ['KeyQ', 'a', 0x10, 0x90],  // AZERTY
-    ['KeyZ', 'y', 0x2C, 0xAC],  // QWERTZ
-    ['Digit1', '&', 0x02, 0x82],
-    ['Space', ' ', 0x39, 0xB9],
-    ['F12', 'F12', 0x58, 0xD8],
-    ['ArrowUp', 'ArrowUp', 0x48, 0xC8],  // E0h, then the code
-    ['ControlRight', 'Control', 0x1D, 0x9D],
-    ['NumpadEnter', 'Enter', 0x1C, 0x9C],
-  ];
-  for (const [code, key, make, release] of keys) {
-    assert.equal(await latchAfter('keydown', code, key), make, `${code} pressed`);
-    assert.equal(await latchAfter('keyup', code, key), release, `${code} released`);
+  async function closeWithoutErrors({page, messages}) {
+    await page.close();
+    assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
   }
-  assert.equal(await latchAfter('keydown', 'AudioVolumeUp', 'AudioVolumeUp'), 0x9C, 'no PC key');
-  await closeWithoutErrors(intro);
-});
 
-test('keys other than Esc change nothing', async () => {
-  const intro = await openIntro();
-  const {page} = intro;
-  await waitForFrame(page, 5);
-  for (const key of ['KeyA', 'Space', 'Enter', 'ArrowLeft', 'ShiftLeft', 'Digit1', 'F1', 'Tab']) {
-    await page.keyboard.down(key);
-    await page.waitForTimeout(40);
-    await page.keyboard.up(key);
-    await page.waitForTimeout(20);
+  // Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
+  function countPixels(rgba, test) {
+    let band = 0, rest = 0;
+    for (let i = 0; i < rgba.length; i += 4) {
+      if (!test(rgba[i], rgba[i + 1], rgba[i + 2])) continue;
+      const row = Math.floor(i / 4 / 320);
+      if (row >= 90 && row <= 100) ++band; else ++rest;
+    }
+    return {band, rest};
   }
-  await page.keyboard.down('KeyQ');  // held through the frame read below
-  const start = await page.evaluate(() => intro.shownFrame);
-  await waitForFrame(page, start + 10);
-  const frame = await readShownFrame(page);
-  assert.equal(await page.evaluate(() => Module._intro_keyboard_latch()), 0x10);
-  await page.keyboard.up('KeyQ');
-  assert.equal(await page.evaluate(() => intro.ended), false);
-  await assertSteppedFrame(frame);
-  await closeWithoutErrors(intro);
-});
+  const isRed = (r, g, b) => r > 0 && g === 0 && b === 0;
+  const isGrey = (r, g, b) => r > 0 && r === g && g === b;
 
-// After `before` was shown, the show ends as Esc ends it: the fade, then the text screen with
-// the credit line.
-async function assertEndedWithCredit(intro, before) {
-  const {page} = intro;
-  await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+  // The picture of a frame read from the page equals the same frame of the stepped run.
+  async function assertSteppedFrame({number, rgba}) {
+    const expected = await steppedFrame(introCapture, number);
+    let differing = 0;
+    for (let i = 0; i < expected.length; i += 4) {
+      if (rgba[i] !== expected[i] || rgba[i + 1] !== expected[i + 1] ||
+          rgba[i + 2] !== expected[i + 2] || rgba[i + 3] !== expected[i + 3]) {
+        ++differing;
+      }
+    }
+    assert.equal(differing, 0, `frame ${number}: ${differing} pixels differ from the stepped run`);
+  }
 
-  const last = await readShownFrame(page);
-  const brightness = (rgba) => rgba.reduce((sum, v, i) => (i % 4 === 3 ? sum : sum + v), 0);
-  assert.ok(last.number >= before.number + 32, `the fade was shown: frames ${before.number} to ${last.number}`);
-  assert.ok(brightness(last.rgba) < brightness(before.rgba) / 8, 'the last picture is faded');
-
-  assert.equal(await page.title(), 'The intro has ended');
-  assert.equal(await page.evaluate(() => intro.returnCode), 0);
-  assert.equal(await page.isVisible('#picture'), false);
-  const text = page.locator('#text');
-  assert.equal(await text.isVisible(), true);
-  assert.equal(await text.textContent(), '\nCode by Quillbarrow.\n');
-  const style = await text.evaluate((e) => {
-    const s = getComputedStyle(e), box = e.getBoundingClientRect(),
-          area = e.parentElement.getBoundingClientRect();
-    const line = document.createRange();
-    line.selectNodeContents(e);
-    return {colour: s.color, background: getComputedStyle(document.body).backgroundColor,
-            left: box.left - area.left, top: box.top - area.top,
-            columns: Math.round(80 * line.getBoundingClientRect().width / area.width)};
+  test(`${thread}: the first frames show stars and the red text`, async () => {
+    const intro = await openIntro();
+    await waitForFrame(intro.page, 3);
+    const frame = await readShownFrame(intro.page);
+    const red = countPixels(frame.rgba, isRed), grey = countPixels(frame.rgba, isGrey);
+    assert.ok(red.band > 0 && red.rest === 0, `red text in rows 90 to 98: ${JSON.stringify(red)}`);
+    assert.ok(grey.rest > 100 && grey.band === 0, `stars outside the text: ${JSON.stringify(grey)}`);
+    await closeWithoutErrors(intro);
   });
-  assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0,
-                           columns: 20});
-  assert.ok(intro.messages.some((m) => m.type === 'log' && m.text === 'Code by Quillbarrow.'));
-}
 
-test('Esc fades the picture and ends on the text screen with the credit line', async () => {
-  const intro = await openIntro();
-  const {page} = intro;
-  await waitForFrame(page, 30);
-  const before = await readShownFrame(page);
-  await page.keyboard.down('Escape');  // held for some frames, as a hand would
-  await page.waitForTimeout(150);
-  await page.keyboard.up('Escape');
-  await assertEndedWithCredit(intro, before);
-  await closeWithoutErrors(intro);
-});
+  test(`${thread}: a frame in the canvas equals the same frame of the stepped run`, async () => {
+    const intro = await openIntro();
+    await waitForFrame(intro.page, 70);
+    const frame = await readShownFrame(intro.page);
+    await assertSteppedFrame(frame);
+    await closeWithoutErrors(intro);
+  });
 
-test('on a touch screen a tap on the picture ends the show as Esc does; a double tap too', async () => {
-  for (const taps of [1, 2]) {
-    const intro = await openIntro(phone);
+  test(`${thread}: keys reach port 60h as scan codes of their place on the keyboard, whatever the layout`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 2);
+    const latchAfter = (type, code, key) => page.evaluate(async ([type, code, key]) => {
+      dispatchEvent(new KeyboardEvent(type, {code, key}));
+      // Two retraces of the intro's own after the event: the canvas may show an older frame.
+      const frame = (await intro.ask('state')).retrace;
+      for (;;) {
+        const state = await intro.ask('state');
+        if (state.retrace >= frame + 2) return state.latch;
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    }, [type, code, key]);
+    // [KeyboardEvent.code, .key on some layout, make code, break code]
+    const keys = [
+      ['KeyQ', 'a', 0x10, 0x90],  // AZERTY
+      ['KeyZ', 'y', 0x2C, 0xAC],  // QWERTZ
+      ['Digit1', '&', 0x02, 0x82],
+      ['Space', ' ', 0x39, 0xB9],
+      ['F12', 'F12', 0x58, 0xD8],
+      ['ArrowUp', 'ArrowUp', 0x48, 0xC8],  // E0h, then the code
+      ['ControlRight', 'Control', 0x1D, 0x9D],
+      ['NumpadEnter', 'Enter', 0x1C, 0x9C],
+    ];
+    for (const [code, key, make, release] of keys) {
+      assert.equal(await latchAfter('keydown', code, key), make, `${code} pressed`);
+      assert.equal(await latchAfter('keyup', code, key), release, `${code} released`);
+    }
+    assert.equal(await latchAfter('keydown', 'AudioVolumeUp', 'AudioVolumeUp'), 0x9C, 'no PC key');
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: keys other than Esc change nothing`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    for (const key of ['KeyA', 'Space', 'Enter', 'ArrowLeft', 'ShiftLeft', 'Digit1', 'F1', 'Tab']) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(40);
+      await page.keyboard.up(key);
+      await page.waitForTimeout(20);
+    }
+    await page.keyboard.down('KeyQ');  // held through the frame read below
+    const start = (await showState(page)).shownFrame;
+    await waitForFrame(page, start + 10);
+    const frame = await readShownFrame(page);
+    assert.equal((await showState(page)).latch, 0x10);
+    await page.keyboard.up('KeyQ');
+    assert.equal(await page.evaluate(() => intro.ended), false);
+    await assertSteppedFrame(frame);
+    await closeWithoutErrors(intro);
+  });
+
+  // After `before` was shown, the show ends as Esc ends it: the fade, then the text screen with
+  // the credit line.
+  async function assertEndedWithCredit(intro, before) {
+    const {page} = intro;
+    await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+
+    const last = await readShownFrame(page);
+    const brightness = (rgba) => rgba.reduce((sum, v, i) => (i % 4 === 3 ? sum : sum + v), 0);
+    assert.ok(last.number >= before.number + 32, `the fade was shown: frames ${before.number} to ${last.number}`);
+    assert.ok(brightness(last.rgba) < brightness(before.rgba) / 8, 'the last picture is faded');
+
+    assert.equal(await page.title(), 'The intro has ended');
+    assert.equal(await page.evaluate(() => intro.returnCode), 0);
+    assert.equal(await page.isVisible('#picture'), false);
+    const text = page.locator('#text');
+    assert.equal(await text.isVisible(), true);
+    assert.equal(await text.textContent(), '\nCode by Quillbarrow.\n');
+    const style = await text.evaluate((e) => {
+      const s = getComputedStyle(e), box = e.getBoundingClientRect(),
+            area = e.parentElement.getBoundingClientRect();
+      const line = document.createRange();
+      line.selectNodeContents(e);
+      return {colour: s.color, background: getComputedStyle(document.body).backgroundColor,
+              left: box.left - area.left, top: box.top - area.top,
+              columns: Math.round(80 * line.getBoundingClientRect().width / area.width)};
+    });
+    assert.deepEqual(style, {colour: 'rgb(170, 170, 170)', background: 'rgb(0, 0, 0)', left: 0, top: 0,
+                             columns: 20});
+    assert.ok(intro.messages.some((m) => m.type === 'log' && m.text === 'Code by Quillbarrow.'));
+  }
+
+  test(`${thread}: Esc fades the picture and ends on the text screen with the credit line`, async () => {
+    const intro = await openIntro();
     const {page} = intro;
     await waitForFrame(page, 30);
     const before = await readShownFrame(page);
-    // Down and up at once: the page holds Esc until the intro has seen it.
-    for (let i = 0; i < taps; ++i) await page.tap('#picture');
+    await page.keyboard.down('Escape');  // held for some frames, as a hand would
+    await page.waitForTimeout(150);
+    await page.keyboard.up('Escape');
     await assertEndedWithCredit(intro, before);
-    // A double click enters full screen; a double tap is no double click.
-    assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${taps} taps`);
     await closeWithoutErrors(intro);
-  }
-});
+  });
 
-test('the picture fills the largest 4:3 area of the window, crisp, and follows resizes', async () => {
-  // [browser context, first box, viewport after a resize, box then]
-  const cases = [
-    [{viewport: {width: 1000, height: 500}}, {x: 167, y: 0, width: 667, height: 500},
-     {width: 400, height: 600}, {x: 0, y: 150, width: 400, height: 300}],
-    [phone, {x: 0, y: 276, width: 390, height: 293},  // upright
-     {width: 844, height: 390}, {x: 162, y: 0, width: 520, height: 390}],  // turned
-  ];
-  for (const [options, first, resized, then] of cases) {
-    const intro = await openIntro(options);
-    const {page} = intro;
-    await waitForFrame(page, 1);
-    const box = () => page.locator('#picture').evaluate((e) => {
-      const r = e.getBoundingClientRect();
-      return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width),
-              height: Math.round(r.height), rendering: getComputedStyle(e).imageRendering};
-    });
-    assert.deepEqual(await box(), {...first, rendering: 'pixelated'});
-    await page.setViewportSize(resized);
-    assert.deepEqual(await box(), {...then, rendering: 'pixelated'});
-    await closeWithoutErrors(intro);
-  }
-});
-
-test('F and a double click toggle full screen; leaving it otherwise counts as Esc', async () => {
-  const intro = await openIntro();
-  const {page} = intro;
-  await waitForFrame(page, 5);
-  const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
-  await page.dblclick('#screen');
-  await page.waitForFunction(() => document.fullscreenElement !== null);
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement === null);
-  await page.keyboard.press('KeyF');
-  await page.waitForFunction(() => document.fullscreenElement !== null);
-  const start = await page.evaluate(() => intro.shownFrame);
-  await waitForFrame(page, start + 5);
-  assert.equal(await page.evaluate(() => intro.ended), false, 'leaving through the page is no Esc');
-  assert.equal(await fullScreen(), true);
-
-  await page.evaluate(() => document.exitFullscreen());  // as the browser does on Esc
-  await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
-  assert.equal(await page.title(), 'The intro has ended');
-  await closeWithoutErrors(intro);
-});
-
-test('on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc', async () => {
-  const intro = await openIntro(phone);
-  const {page} = intro;
-  await waitForFrame(page, 5);
-  // One finger, as Chromium takes it from the DevTools protocol, along `path` of [x, y, ms held].
-  const cdp = await page.context().newCDPSession(page);
-  const touch = async (path) => {
-    for (const [i, [x, y, ms]] of path.entries()) {
-      const type = i === 0 ? 'touchStart' : 'touchMove';
-      await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [{x, y}]});
-      await page.waitForTimeout(ms);
+  test(`${thread}: on a touch screen a tap on the picture ends the show as Esc does; a double tap too`, chromiumOnly, async () => {
+    for (const taps of [1, 2]) {
+      const intro = await openIntro(phone);
+      const {page} = intro;
+      await waitForFrame(page, 30);
+      const before = await readShownFrame(page);
+      // Down and up at once: the page holds Esc until the intro has seen it.
+      for (let i = 0; i < taps; ++i) await page.tap('#picture');
+      await assertEndedWithCredit(intro, before);
+      // A double click enters full screen; a double tap is no double click.
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${taps} taps`);
+      await closeWithoutErrors(intro);
     }
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-  };
-  await touch([[200, 400, 0], [200, 480, 0]]);  // a drag down the picture
-  await page.mouse.click(200, 400);
-  await touch([[200, 400, 800]]);
-  await page.waitForFunction(() => document.fullscreenElement !== null);
-  await touch([[200, 400, 800]]);
-  await page.waitForFunction(() => document.fullscreenElement === null);
-  // Had the intro seen Esc, the picture would be fading.
-  const start = await page.evaluate(() => intro.shownFrame);
-  await waitForFrame(page, start + 5);
-  await assertSteppedFrame(await readShownFrame(page));
-  await cdp.detach();
-  await closeWithoutErrors(intro);
-});
+  });
 
-test('intro.html alone, opened from the file system, shows the frames of the stepped run', async () => {
-  const dir = await mkdtemp(path.join(tmpdir(), 'intro-web-file-'));
-  try {
-    const file = path.join(dir, 'intro.html');
-    await copyFile(path.join(pageDir, 'intro.html'), file);
-    const {size} = await stat(file);
-    assert.ok(size <= 100000, `intro.html is ${size} bytes, more than 100 KB`);
-    const intro = await openIntro(undefined, pathToFileURL(file).href);
-    await waitForFrame(intro.page, 70);
-    await assertSteppedFrame(await readShownFrame(intro.page));
-    assert.deepEqual(intro.requests, [pathToFileURL(file).href], 'the page asked for nothing else');
+  test(`${thread}: the picture fills the largest 4:3 area of the window, crisp, and follows resizes`, async () => {
+    // [browser context, first box, viewport after a resize, box then]
+    const cases = [
+      [{viewport: {width: 1000, height: 500}}, {x: 167, y: 0, width: 667, height: 500},
+       {width: 400, height: 600}, {x: 0, y: 150, width: 400, height: 300}],
+      [phone, {x: 0, y: 276, width: 390, height: 293},  // upright
+       {width: 844, height: 390}, {x: 162, y: 0, width: 520, height: 390}],  // turned
+    ];
+    for (const [options, first, resized, then] of cases) {
+      const intro = await openIntro(options);
+      const {page} = intro;
+      await waitForFrame(page, 1);
+      const box = () => page.locator('#picture').evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        return {x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width),
+                height: Math.round(r.height), rendering: getComputedStyle(e).imageRendering};
+      });
+      assert.deepEqual(await box(), {...first, rendering: 'pixelated'});
+      await page.setViewportSize(resized);
+      assert.deepEqual(await box(), {...then, rendering: 'pixelated'});
+      await closeWithoutErrors(intro);
+    }
+  });
+
+  test(`${thread}: F and a double click toggle full screen; leaving it otherwise counts as Esc`, chromiumOnly, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.dblclick('#screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.keyboard.press('KeyF');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const start = (await showState(page)).shownFrame;
+    await waitForFrame(page, start + 5);
+    assert.equal(await page.evaluate(() => intro.ended), false, 'leaving through the page is no Esc');
+    assert.equal(await fullScreen(), true);
+
+    await page.evaluate(() => document.exitFullscreen());  // as the browser does on Esc
+    await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+    assert.equal(await page.title(), 'The intro has ended');
     await closeWithoutErrors(intro);
-  } finally {
-    await rm(dir, {recursive: true, force: true});
-  }
-});
+  });
 
-test('a hidden tab holds the show, which goes on without catching up', async () => {
-  const intro = await openIntro();
-  const {page} = intro;
-  await waitForFrame(page, 5);
-  const setHidden = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await setHidden(true);
-  const hiddenAt = await page.evaluate(() => intro.shownFrame);
-  await page.waitForTimeout(1000);
-  const shownAt = await page.evaluate(() => intro.shownFrame);
-  await setHidden(false);
-  await waitForFrame(page, shownAt + 5);
-  assert.ok(shownAt <= hiddenAt + 2, `frames while hidden: ${hiddenAt} to ${shownAt}`);
-  // Had the hidden second been caught up, the count would have jumped by 70.
-  const frame = await readShownFrame(page);
-  assert.ok(frame.number < shownAt + 40, `after showing again: ${shownAt} to ${frame.number}`);
-  await assertSteppedFrame(frame);
-  await closeWithoutErrors(intro);
-});
+  test(`${thread}: on a touch screen a long press toggles full screen; neither it, a drag nor a mouse click is Esc`, chromiumOnly, async () => {
+    const intro = await openIntro(phone);
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    // One finger, as Chromium takes it from the DevTools protocol, along `path` of [x, y, ms held].
+    const cdp = await page.context().newCDPSession(page);
+    const touch = async (path) => {
+      for (const [i, [x, y, ms]] of path.entries()) {
+        const type = i === 0 ? 'touchStart' : 'touchMove';
+        await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [{x, y}]});
+        await page.waitForTimeout(ms);
+      }
+      await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    };
+    await touch([[200, 400, 0], [200, 480, 0]]);  // a drag down the picture
+    await page.mouse.click(200, 400);
+    await touch([[200, 400, 800]]);
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await touch([[200, 400, 800]]);
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    // Had the intro seen Esc, the picture would be fading.
+    const start = (await showState(page)).shownFrame;
+    await waitForFrame(page, start + 5);
+    await assertSteppedFrame(await readShownFrame(page));
+    await cdp.detach();
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: intro.html alone, opened from the file system, shows the frames of the stepped run`, async () => {
+    const dir = await mkdtemp(path.join(tmpdir(), 'intro-web-file-'));
+    try {
+      const file = path.join(dir, 'intro.html');
+      await copyFile(path.join(pageDir, 'intro.html'), file);
+      const {size} = await stat(file);
+      assert.ok(size <= 100000, `intro.html is ${size} bytes, more than 100 KB`);
+      const intro = await openIntro(undefined, pathToFileURL(file).href);
+      await waitForFrame(intro.page, 70);
+      await assertSteppedFrame(await readShownFrame(intro.page));
+      // The worker comes from the page's own script, as a blob.
+      if (browserName === 'chromium') {  // Firefox tells of no requests for files
+        assert.deepEqual(intro.requests.filter((r) => !r.startsWith('blob:')),
+                         [pathToFileURL(file).href], 'the page asked for nothing else');
+      }
+      await closeWithoutErrors(intro);
+    } finally {
+      await rm(dir, {recursive: true, force: true});
+    }
+  });
+
+  test(`${thread}: a hidden tab holds the show, which goes on without catching up`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hiddenAt = (await showState(page)).shownFrame;
+    await page.waitForTimeout(1000);
+    const shownAt = (await showState(page)).shownFrame;
+    await setHidden(false);
+    await waitForFrame(page, shownAt + 5);
+    assert.ok(shownAt <= hiddenAt + 2, `frames while hidden: ${hiddenAt} to ${shownAt}`);
+    // Had the hidden second been caught up, the count would have jumped by 70.
+    const frame = await readShownFrame(page);
+    assert.ok(frame.number < shownAt + 40, `after showing again: ${shownAt} to ${frame.number}`);
+    await assertSteppedFrame(frame);
+    await closeWithoutErrors(intro);
+  });
+
+  // The animation frames the intro woke for from one second after the first frame, for `seconds`
+  // more: [time, frame shown, port 60h] each.
+  async function framesAfterFirstSecond(page, seconds) {
+    await waitForFrame(page, 1);
+    const first = (await showState(page, true)).frames.at(-1);
+    const {frames} = await waitForLog(page, 'frames', first[0] + 1000 * (1 + seconds),
+                                      1000 * (seconds + 10));
+    assert.ok(frames[0][0] <= first[0] + 1000, 'the log holds the frames since');
+    return frames.filter((f) => f[0] >= first[0] + 1000);
+  }
+  // How many animation frames advanced the shown frame by how many: {advance: frames}.
+  function histogram(frames) {
+    const counts = {};
+    for (let i = 1; i < frames.length; ++i) {
+      const advance = frames[i][1] - frames[i - 1][1];
+      counts[advance] = (counts[advance] ?? 0) + 1;
+    }
+    return counts;
+  }
+
+  test(`${thread}: at 60 Hz every animation frame shows the next frame, once the refresh is known`, async () => {
+    const intro = await openIntro();
+    const frames = await framesAfterFirstSecond(intro.page, 3);
+    assert.deepEqual(histogram(frames), {1: frames.length - 1});
+    const {refreshRate, refreshesPerFrame} = await showState(intro.page);
+    assert.ok(Math.abs(refreshRate - 60) < 1, `refresh measured: ${refreshRate} Hz`);
+    assert.equal(refreshesPerFrame, 1);
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: with ?pace=vga the show keeps the VGA's 70.086 frames a second`, async () => {
+    const intro = await openIntro(undefined, `${url}?pace=vga`);
+    const frames = await framesAfterFirstSecond(intro.page, 5);
+    const [first, last] = [frames[0], frames[frames.length - 1]];
+    const rate = (last[1] - first[1]) * 1000 / (last[0] - first[0]);
+    assert.ok(rate > 69.5 && rate < 70.5, `${rate.toFixed(2)} frames a second`);
+    // At 60 Hz one animation frame in six shows the frame after next.
+    assert.deepEqual(Object.keys(histogram(frames)), ['1', '2']);
+    assert.equal((await showState(intro.page)).refreshesPerFrame, 0);
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: at the display's pace the fade takes 64 frames, each on an animation frame of its own`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await framesAfterFirstSecond(page, 0);
+    // Held until a retrace after the press has come, so that the intro sees it.
+    await page.keyboard.down('Escape');
+    await waitForLog(page, 'retrace', (await showState(page)).retrace + 2);
+    await page.keyboard.up('Escape');
+    await page.waitForFunction(() => intro.ended, null, {timeout: 10000});
+    const {frames, retrace} = await showState(page, true);
+    // The first frame the intro saw Esc in, and the fade's: one frame each animation frame.
+    const escAt = frames.findIndex((f) => f[2] === 0x01);
+    const fade = frames.slice(escAt);
+    assert.equal(retrace - fade[0][1], 64, 'frames from Esc to the text screen');
+    assert.deepEqual(histogram(fade), {1: 63}, 'the fade\'s frames drawn, the last one never');
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: the screen shows the frame in the canvas, each pixel 5 by 6 at 1600x1200`, async () => {
+    const intro = await openIntro({viewport: {width: 1600, height: 1200}});
+    const {page} = intro;
+    await waitForFrame(page, 30);
+    // A hidden tab draws nothing more, so the screen holds still for the screenshot.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const frame = await readShownFrame(page);
+    const png = readPng(await page.locator('#picture').screenshot());
+    assert.deepEqual([png.width, png.height], [1600, 1200]);
+    let differing = 0;
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const i = 4 * (y * 320 + x), j = png.channels * ((6 * y + 3) * 1600 + 5 * x + 2);
+        if ([0, 1, 2].some((c) => png.data[j + c] !== frame.rgba[i + c])) ++differing;
+      }
+    }
+    assert.equal(differing, 0, `frame ${frame.number}: ${differing} pixels differ on the screen`);
+    await assertSteppedFrame(frame);
+    await closeWithoutErrors(intro);
+  });
+
+}  // for each thread

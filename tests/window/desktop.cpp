@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -203,19 +204,27 @@ WindowManager::WindowManager(const std::string& display) {
              program_->running();
 }
 
-Weston::Weston(const std::string& display, int width, int height) : display_(display) {
+Weston::Weston(const std::string& display, int width, int height, WestonOptions options)
+    : display_(display) {
     static int count = 0;
     socket_ = "intro-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    std::vector<std::string> args{
+        options.headless ? "--backend=headless-backend.so" : "--backend=x11-backend.so",
+        "--socket=" + socket_, "--width=" + std::to_string(width / options.scale),
+        "--height=" + std::to_string(height / options.scale), "--idle-time=0"};
+    if (options.scale != 1) args.push_back("--scale=" + std::to_string(options.scale));
+    if (options.pixman) args.push_back("--use-pixman");
     program_ = std::make_unique<BackgroundProgram>(
-        "/usr/bin/weston",
-        std::vector<std::string>{"--backend=x11-backend.so", "--socket=" + socket_,
-                                 "--width=" + std::to_string(width),
-                                 "--height=" + std::to_string(height), "--idle-time=0"},
-        display, Environment{{"XDG_RUNTIME_DIR", runtime_.path()}});
+        "/usr/bin/weston", args, options.headless ? "" : display,
+        Environment{{"XDG_RUNTIME_DIR", runtime_.path()}});
     std::string socket_path = runtime_.path(socket_);
     wait_for(30, [&] {
         if (!program_->running()) return true;
         if (!std::filesystem::exists(socket_path)) return false;
+        if (options.headless) {
+            window_ = "headless";
+            return true;
+        }
         std::string ids = xdotool(display_, {"search", "--onlyvisible", "--class", "^Weston"});
         window_ = ids.substr(0, ids.find('\n'));
         return !window_.empty();
@@ -228,6 +237,39 @@ Environment Weston::client_environment() const {
 
 void Weston::focus() const {
     xdotool(display_, {"windowfocus", "--sync", window_});
+}
+
+KWin::KWin(const std::string& display, int width, int height, double scale) {
+    static int count = 0;
+    socket_ = "intro-test-kwin-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    // A copy, without the file capability the program is installed with (to raise its own
+    // priority), which a sandbox may refuse to start a program with; its name must stay, as
+    // its Qt platform plugin serves only a program of that name.
+    std::string program = copy_.path("kwin_wayland");
+    std::error_code error;
+    std::filesystem::copy_file("/usr/bin/kwin_wayland", program, error);
+    char scale_text[32];
+    std::snprintf(scale_text, sizeof scale_text, "%g", scale);
+    program_ = std::make_unique<BackgroundProgram>(
+        program,
+        std::vector<std::string>{"--x11-display", display, "--width", std::to_string(width),
+                                 "--height", std::to_string(height), "--scale", scale_text,
+                                 "--socket", socket_, "--no-lockscreen", "--no-global-shortcuts",
+                                 "--no-kactivities"},
+        display,
+        Environment{{"XDG_RUNTIME_DIR", runtime_.path()},
+                    {"KWIN_COMPOSE", "Q"},
+                    {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime_.path("no-bus")}});
+    // Its clients wait for it from then on; what it shows, screenshots wait for.
+    std::string socket_path = runtime_.path(socket_);
+    ready_ =
+        wait_for(30,
+                 [&] { return !program_->running() || std::filesystem::exists(socket_path); }) &&
+        program_->running();
+}
+
+Environment KWin::client_environment() const {
+    return {{"WAYLAND_DISPLAY", socket_}, {"XDG_RUNTIME_DIR", runtime_.path()}};
 }
 
 std::string xdotool(const std::string& display, const std::vector<std::string>& args) {

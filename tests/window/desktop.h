@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "screen_frames.h"
 
 namespace testing_pc {
 
@@ -28,14 +29,6 @@ class XServer {
   private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// The whole screen, 8-bit R, G, B a pixel, row after row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[3 * static_cast<size_t>(y * width + x)]; }
 };
 
 // Taken by x11-probe in one request to the server, so it is one moment of the screen.
@@ -99,17 +92,27 @@ class WindowManager {
     bool ready_ = false;
 };
 
+// How Weston is started, beyond its defaults.
+struct WestonOptions {
+    int scale = 1;          // its output's, whole
+    bool pixman = false;    // drawn by its software renderer, not OpenGL
+    bool headless = false;  // no X server and no seat: its output is in memory only
+};
+
 // Weston, Debian's, with its X11 back end: its one output a window that fills the X server's
-// `width` x `height` screen, with a seat whose keyboard is that window's. Its socket and
-// runtime folder are its own.
+// `width` x `height` screen (its output `width` / scale x `height` / scale in its own units),
+// with a seat whose keyboard is that window's. Its socket and runtime folder are its own.
+// Headless, `display` is not used.
 class Weston {
   public:
-    Weston(const std::string& display, int width, int height);
+    Weston(const std::string& display, int width, int height, WestonOptions options = {});
     ~Weston() { program_->stop(); }
-    // Whether its socket is there and its window on the X server.
+    // Whether its socket is there and its window on the X server (headless: its socket).
     bool ready() const { return !window_.empty(); }
     // What a Wayland client needs to find it: WAYLAND_DISPLAY and XDG_RUNTIME_DIR.
     Environment client_environment() const;
+    // Its window on the X server, which shows its output.
+    const std::string& window() const { return window_; }
     // Focuses Weston's window on the X server, so that xdotool's keys reach it.
     void focus() const;
     std::string log() const { return program_->err(); }
@@ -120,6 +123,27 @@ class Weston {
     std::string socket_;
     std::unique_ptr<BackgroundProgram> program_;
     std::string window_;
+};
+
+// KDE's compositor, Debian's kwin_wayland, on its X11 back end drawing with QPainter (no GPU):
+// its one output `width` x `height` in its own units at a fractional `scale`, a window of as
+// many screen pixels times the scale at the top left of the X server's screen. Its socket and
+// runtime folder are its own.
+class KWin {
+  public:
+    KWin(const std::string& display, int width, int height, double scale);
+    ~KWin() { program_->stop(); }
+    // Whether its socket is there.
+    bool ready() const { return ready_; }
+    Environment client_environment() const;
+    std::string log() const { return program_->err(); }
+
+  private:
+    ScratchDir runtime_;
+    ScratchDir copy_;
+    std::string socket_;
+    std::unique_ptr<BackgroundProgram> program_;
+    bool ready_ = false;
 };
 
 // Runs xdotool on `display` and returns what it printed.

@@ -266,15 +266,28 @@ std::string said(const std::string& log) {
     return words;
 }
 
+// Whether within `seconds` a screenshot shows no frame full screen in `area`.
+bool eventually_not_full_screen(const std::string& display, const std::string& dump, Area area,
+                                double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        auto shot = screenshot(display);
+        if (shot && frame_shown(*shot, dump, area) == 0) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 // Keys typed into Weston's window on the X server reach the intro only once Weston has given
 // the intro's surface its keyboard, and only while its window has the X server's focus. Each
 // step waits for Weston to say, in the intro's protocol log, that it has happened: the
-// keyboard's focus, then each key.
-TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOrIsTold) {
+// keyboard's focus, then each key. SDL's renderer, the fallback on Wayland: chosen for it, or
+// SDL told to use Wayland.
+TEST(Weston, SdlsRendererShowsTheFramesExactlyFullScreenAndTakesKeysWhetherChosenOrToldSo) {
     std::string dump = capture_frames(1400);
     const int width = 960, height = 600;
     for (bool told : {false, true}) {
-        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "SDL's own choice");
+        SCOPED_TRACE(told ? "SDL_VIDEODRIVER=wayland" : "INTRO_WINDOW_PATH=renderer");
         XServer x(width, height);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         Weston weston(x.display(), width, height);
@@ -282,8 +295,10 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         Environment env = weston.client_environment();
         env.push_back(no_leak_checks);
         env.emplace_back("WAYLAND_DEBUG", "client");
-        if (told) env.emplace_back("SDL_VIDEODRIVER", "wayland");
+        env.emplace_back(told ? "SDL_VIDEODRIVER" : "INTRO_WINDOW_PATH",
+                         told ? "wayland" : "renderer");
         if (told) env.emplace_back("LP_NUM_THREADS", "3");
+        if (told) env.emplace_back("INTRO_PACE", "display");
         // The X server's focus moves before the intro comes: Weston takes the keyboard from its
         // surfaces while its window has not the focus, and a change once the intro's window
         // has it may leave it without.
@@ -312,7 +327,13 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
                 << key << " typed into Weston's window did not reach the intro; its keyboard: "
                 << keyboard_story(intro.err());
         }
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first);
+        size_t later = frame_shown_within(x.display(), dump, area, 5);
+        EXPECT_GT(later, first);
+        // Alt+Enter: a window, no longer the whole output; again: full screen, the show gone on.
+        tap(x.display(), {"alt+Return"});
+        EXPECT_TRUE(eventually_not_full_screen(x.display(), dump, area, 10));
+        tap(x.display(), {"alt+Return"});
+        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), later);
         ASSERT_TRUE(intro.running());
 
         // Esc held until the show has ended: seen down, whatever the intro's frames are doing.
@@ -320,7 +341,7 @@ TEST(Weston, ShowsTheFramesExactlyFullScreenAndTakesKeysWhetherSdlPicksWaylandOr
         EXPECT_TRUE(eventually(20, [&] { return key_seen(intro.err(), 1, 1); }))
             << "Esc typed into Weston's window did not reach the intro; its keyboard: "
             << keyboard_story(intro.err());
-        bool ended = intro.wait(20);  // the fade takes 0.9 s
+        bool ended = intro.wait(20);  // the fade: 64 frames, 0.9 s at the VGA's pace
         xdotool(x.display(), {"keyup", "Escape"});
         ASSERT_TRUE(ended) << "Esc reached the intro, but the show went on";
         EXPECT_EQ(intro.exit_code(), 0);
@@ -408,10 +429,13 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
-    const std::string window_values = "', not auto, surface or renderer\r\n";
+    const std::string window_values = "', not auto, surface, renderer or wayland\r\n";
+    const std::string pace_values = "', not auto, display or vga\r\n";
     const std::pair<std::string, std::string> settings[] = {
-        {"INTRO_TERMINAL", "kity"},      {"INTRO_TERMINAL", "BLOCKS"}, {"INTRO_TERMINAL", ""},
-        {"INTRO_WINDOW_PATH", "surfce"}, {"INTRO_WINDOW_PATH", ""},
+        {"INTRO_TERMINAL", "kity"}, {"INTRO_TERMINAL", "BLOCKS"},
+        {"INTRO_TERMINAL", ""},     {"INTRO_WINDOW_PATH", "surfce"},
+        {"INTRO_WINDOW_PATH", ""},  {"INTRO_PACE", "fast"},
+        {"INTRO_PACE", ""},
     };
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name + "=" + value);
@@ -419,8 +443,10 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
         auto run = run_in_terminal(INTRO, {{"DISPLAY", x.display()}, {name, value}}, 20,
                                    [](const std::string&, int) {});
         EXPECT_EQ(run.exit_code, 2);
-        EXPECT_EQ(run.output, "intro: " + name + " is '" + value +
-                                  (name == "INTRO_TERMINAL" ? terminal_values : window_values));
+        const std::string& values = name == "INTRO_TERMINAL" ? terminal_values
+                                    : name == "INTRO_PACE"   ? pace_values
+                                                             : window_values;
+        EXPECT_EQ(run.output, "intro: " + name + " is '" + value + values);
         EXPECT_EQ(intro_window(x.display(), 0), "");
     }
 }

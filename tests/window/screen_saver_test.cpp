@@ -159,6 +159,13 @@ TEST(IntroScreenSaver, XScreenSaverShowsItWhenActivatedAndDeactivatingEndsIt) {
     std::vector<std::string> args{"-no-splash"};
     std::string saver = "/usr/bin/xscreensaver";
     if (geteuid() == 0) {
+        // Where the system's root is closed to other users (a chroot made in a private folder),
+        // nobody cannot start any program, XScreenSaver included.
+        if (run_program("/usr/bin/setpriv",
+                        {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true"})
+                .exit_code != 0) {
+            GTEST_SKIP() << "nobody cannot run programs here: is / open to other users?";
+        }
         for (const auto& entry : fs::recursive_directory_iterator(home.path()))
             ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown(home.path().c_str(), 65534, 65534), 0);

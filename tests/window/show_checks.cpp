@@ -10,7 +10,6 @@
 #include <iterator>
 #include <thread>
 
-#include "colour.h"
 #include "run_program.h"
 
 namespace testing_pc {
@@ -19,15 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr size_t frame_bytes = 768 + 64000;
-
 }  // namespace
-
-Area picture_area(int width, int height) {
-    if (width * 3 > height * 4)
-        return Area{(width - height * 4 / 3) / 2, 0, height * 4 / 3, height};
-    return Area{0, (height - width * 3 / 4) / 2, width, width * 3 / 4};
-}
 
 std::string capture_frames(int frames) {
     char pattern[] = "/tmp/intro-window-frames-XXXXXX";
@@ -37,44 +28,8 @@ std::string capture_frames(int frames) {
     std::ifstream in(path, std::ios::binary);
     std::string dump{std::istreambuf_iterator<char>(in), {}};
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(dump.size(), static_cast<size_t>(frames) * frame_bytes) << result.err;
+    EXPECT_EQ(dump.size(), static_cast<size_t>(frames) * dumped_frame_bytes) << result.err;
     return dump;
-}
-
-namespace {
-
-// Whether `shot` shows the frame scaled into `area`, every screen pixel showing the frame pixel
-// under its centre, and black all around.
-bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Area area) {
-    const auto* dac = reinterpret_cast<const uint8_t*>(dump.data()) + (frame - 1) * frame_bytes;
-    const uint8_t* screen = dac + 768;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t* p = shot.at(x, y);
-            int ax = x - area.x;
-            int ay = y - area.y;
-            if (ax < 0 || ay < 0 || ax >= area.width || ay >= area.height) {
-                if (p[0] || p[1] || p[2]) return false;
-                continue;
-            }
-            int column = (2 * ax + 1) * 320 / (2 * area.width);
-            int row = (2 * ay + 1) * 200 / (2 * area.height);
-            const uint8_t* rgb = dac + 3 * screen[row * 320 + column];
-            for (int c = 0; c < 3; ++c) {
-                if (p[c] != host::expand_component(rgb[c])) return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-size_t frame_shown(const Picture& shot, const std::string& dump, Area area) {
-    for (size_t frame = 1; frame <= dump.size() / frame_bytes; ++frame) {
-        if (shows_frame(shot, dump, frame, area)) return frame;
-    }
-    return 0;
 }
 
 size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,

@@ -17,19 +17,8 @@ inline const std::string credit = "\r\nCode by Quillbarrow.\r\n";
 // gone. Runs that load them (the renderer, Wayland) check no leaks.
 inline const std::pair<std::string, std::string> no_leak_checks{"LSAN_OPTIONS", "detect_leaks=0"};
 
-struct Area {
-    int x, y, width, height;
-};
-
-// The largest 4:3 area centred on a `width` x `height` screen, where the picture goes.
-Area picture_area(int width, int height);
-
 // The stepped virtual PC's frames 1 to `frames`, as intro-capture dumps them.
 std::string capture_frames(int frames);
-
-// The number of the captured frame that the screenshot shows scaled into `area`, every screen
-// pixel showing the frame pixel under its centre, black all around; or 0.
-size_t frame_shown(const Picture& shot, const std::string& dump, Area area);
 
 // The frame that a screenshot shows, the first screenshot within `seconds` that shows one; or 0.
 // With `part`, only that part of the screen counts, and `area` lies within it.

@@ -11,24 +11,22 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
+#include <poll.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-int shot(Display* display, const char* path) {
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!image) return 1;
-    std::string out =
-        "P6\n" + std::to_string(image->width) + " " + std::to_string(image->height) + "\n255\n";
+// 8-bit R, G, B of `image`'s pixels, appended to `out`.
+void append_rgb(XImage* image, std::string& out) {
     for (int y = 0; y < image->height; ++y) {
         for (int x = 0; x < image->width; ++x) {
             unsigned long pixel = XGetPixel(image, x, y);
@@ -39,13 +37,30 @@ int shot(Display* display, const char* path) {
                 static_cast<char>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
         }
     }
-    XDestroyImage(image);
+}
+
+// Writes `data` to `path` whole or not at all.
+int write_whole(const std::string& data, const char* path) {
     std::string temp = std::string(path) + ".partial";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) return 1;
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
     if (std::fclose(file) != 0 || !written) return 1;
     return std::rename(temp.c_str(), path) == 0 ? 0 : 1;
+}
+
+int shot(Display* display, const char* path) {
+    Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return 1;
+    std::string out =
+        "P6\n" + std::to_string(image->width) + " " + std::to_string(image->height) + "\n255\n";
+    append_rgb(image, out);
+    XDestroyImage(image);
+    return write_whole(out, path);
 }
 
 int close_window(Display* display, Window window) {
@@ -96,11 +111,63 @@ int place(Display* display, Window window) {
     return 0;
 }
 
+// Each read is a request of its own: the changes that the server made before it (their
+// events carry an earlier request number of ours) are in it, those after it are not.
+int repaints(Display* display, Window window, double seconds, int x, int y, unsigned width,
+             unsigned height, const char* path) {
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(display, &damage_event, &damage_error)) return 1;
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+    struct Record {
+        uint32_t changes = 0;
+        std::string rgb;
+    };
+    std::vector<Record> records(1);  // the last one is still counting
+    unsigned long last_read = 0;     // the request number of the last read
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (XPending(display) == 0) {
+            pollfd in{ConnectionNumber(display), POLLIN, 0};
+            poll(&in, 1, 50);
+            if (XPending(display) == 0) continue;
+        }
+        bool changed = false;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damage_event + XDamageNotify) continue;
+            // Made before the last read, but read after it: it belongs to that read.
+            size_t to = event.xany.serial < last_read ? records.size() - 2 : records.size() - 1;
+            ++records[to].changes;
+            changed = true;
+        }
+        if (!changed) continue;
+        last_read = NextRequest(display);
+        XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+        if (!image) return 1;
+        append_rgb(image, records.back().rgb);
+        XDestroyImage(image);
+        records.emplace_back();
+    }
+    records.pop_back();
+    std::string out;
+    for (const Record& record : records) {
+        out.append(reinterpret_cast<const char*>(&record.changes), sizeof record.changes);
+        out += record.rgb;
+    }
+    return write_whole(out, path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: x11-probe shot FILE | close WINDOW | cursor - | place WINDOW\n", stderr);
+    bool repaint_args = argc == 9 && std::strcmp(argv[1], "repaints") == 0;
+    if (argc != 3 && !repaint_args) {
+        std::fputs(
+            "usage: x11-probe shot FILE | close WINDOW | cursor - | place WINDOW | repaints WINDOW "
+            "SECONDS X Y WIDTH HEIGHT FILE\n",
+            stderr);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -116,6 +183,12 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "place") == 0) {
         result = place(display, std::strtoul(argv[2], nullptr, 0));
+    }
+    if (repaint_args) {
+        result = repaints(display, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]),
+                          std::atoi(argv[4]), std::atoi(argv[5]),
+                          static_cast<unsigned>(std::atoi(argv[6])),
+                          static_cast<unsigned>(std::atoi(argv[7])), argv[8]);
     }
     XCloseDisplay(display);
     return result;

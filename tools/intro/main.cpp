@@ -1,6 +1,7 @@
 // intro: the show full screen on this computer, in real time, as it ran on a PC. Like the
 // original it takes no arguments but a screen saver's (see command_line.h); its settings
-// (INTRO_WINDOW_PATH, INTRO_TERMINAL) only pick how the picture is drawn.
+// (INTRO_WINDOW_PATH, INTRO_TERMINAL) only pick how the picture is drawn, and INTRO_PACE
+// whether the show follows the display's refresh or the VGA's 70.086 Hz.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -8,9 +9,11 @@
 #include <string>
 
 #include "command_line.h"
+#include "desktop_window.h"
 #include "display_names.h"
 #include "driver.h"
 #include "foreign_window.h"
+#include "paced_screen.h"
 #include "picture_mode.h"
 #include "quit_signals.h"
 #include "sdl_window.h"
@@ -32,7 +35,7 @@ std::string one_line(std::string text) {
 // terminal the intro was started from (over SSH, on a console, in tmux).
 std::unique_ptr<host::Display> open_screen(host::Input& input) {
     std::string why;
-    if (auto window = host::sdl::open_window(input, why)) return window;
+    if (auto window = host::open_desktop_window(input, why)) return window;
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
     std::string why_not_terminal;
@@ -66,6 +69,7 @@ std::unique_ptr<host::Display> open_saver_screen(host::Input& input,
 void check_settings() {
     host::sdl::window_path();
     host::terminal::mode_setting();
+    intro_app::pace_setting();
 }
 
 }  // namespace
@@ -82,13 +86,14 @@ int main(int argc, char** argv) {
     }
     bool saver = command_line.root || command_line.window_id;
     intro_app::catch_quit_signals();
-    host::WallClock clock;
+    host::PacedClock clock;
     intro_app::Show show(
         clock, saver ? intro_app::Show::Ending::at_once : intro_app::Show::Ending::as_esc);
     try {
         auto screen = saver ? open_saver_screen(show, command_line) : open_screen(show);
         if (!screen) return 1;
-        return show.run(*screen);
+        intro_app::PacedScreen paced(*screen, clock, intro_app::pace_setting());
+        return show.run(paced);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "intro: %s\n", error.what());
         return 1;

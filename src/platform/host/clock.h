@@ -49,4 +49,32 @@ class WallClock final : public Clock {
     bool waited_ = false;
 };
 
+// The intro program's clock: real time (a WallClock) until the display takes over the pace;
+// from then on stepped time, in which each retrace begins as soon as the guest waits for it,
+// and the display's present() holds it back until the display's refresh. The beam's timing
+// within a frame stays the VGA's, and the frames are those of the stepped clock.
+class PacedClock final : public Clock {
+  public:
+    uint64_t now() override { return follows_display_ ? stepped_.now() : wall_.now(); }
+    void idle_until(uint64_t dot) override {
+        if (follows_display_) {
+            stepped_.idle_until(dot);
+        } else {
+            wall_.idle_until(dot);
+        }
+    }
+    // From here on time moves only as the guest waits, from where real time stands.
+    void follow_display() {
+        if (follows_display_) return;
+        stepped_.idle_until(wall_.now());
+        follows_display_ = true;
+    }
+    bool follows_display() const { return follows_display_; }
+
+  private:
+    WallClock wall_;
+    SteppedClock stepped_;
+    bool follows_display_ = false;
+};
+
 }  // namespace host

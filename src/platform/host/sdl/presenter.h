@@ -18,6 +18,12 @@ class Presenter {
     virtual ~Presenter() = default;
     // The costly part of the first frame, done before the show starts.
     virtual void prepare() = 0;
+    // Once prepared, as Display::refresh_rate(): the display's refresh rate where showing a
+    // frame can wait for the display's refresh, else 0.
+    virtual double refresh_rate() const { return 0; }
+    // As Display::pace_by_refresh(): from now on draw() returns once the frame has been shown
+    // on `refreshes` refreshes of the display (0: at once).
+    virtual void pace_by_refresh(int refreshes) { (void)refreshes; }
     // The window's size changed or its contents were lost: the next frame is drawn whole.
     virtual void redraw_all() = 0;
     // Shows the frame, adding where the time went to `times`. Throws std::runtime_error when
@@ -36,8 +42,9 @@ std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& er
 std::unique_ptr<Presenter> shared_image_presenter(SDL_Window* window);
 
 // Through SDL's renderer (OpenGL or OpenGL ES where they work, else SDL's own software
-// renderer), scaled with nearest sampling. Empty, with `error` saying why, where SDL has no
-// renderer for the window.
+// renderer), scaled with nearest sampling; paced by the display where its presents wait for
+// the display's refresh. Empty, with `error` saying why, where SDL has no renderer for the
+// window.
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error);
 
 // Where the renderer draws without a GPU, on Mesa's llvmpipe, the number of threads it draws

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "picture_scaler.h"
 #include "pixel_palette.h"
@@ -19,8 +21,9 @@ constexpr int texture_height = frame_height + 1;
 
 class RendererPresenter final : public Presenter {
   public:
-    RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, SDL_PixelFormat* format)
-        : renderer_(renderer), texture_(texture), format_(format) {}
+    RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+                      SDL_PixelFormat* format)
+        : window_(window), renderer_(renderer), texture_(texture), format_(format) {}
     ~RendererPresenter() override {
         SDL_FreeFormat(format_);
         SDL_DestroyTexture(texture_);
@@ -28,24 +31,55 @@ class RendererPresenter final : public Presenter {
     }
 
     void prepare() override {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
+        present_black();
+        refresh_rate_ = measure_refresh_rate();
+        SDL_RenderSetVSync(renderer_, refreshes_ > 0 ? 1 : 0);
     }
     void redraw_all() override { picture_valid_ = false; }
+    double refresh_rate() const override { return refresh_rate_; }
+    void pace_by_refresh(int refreshes) override {
+        refreshes_ = refresh_rate_ > 0 ? std::max(refreshes, 0) : 0;
+        SDL_RenderSetVSync(renderer_, refreshes_ > 0 ? 1 : 0);
+    }
 
     void draw(const Frame& frame, DrawTimes& times) override {
         Stopwatch watch(times.timed);
         bool new_colours = palette_.update(frame.dac, format_);
         times.palette_ns += watch.lap();
-        if (!new_colours && picture_valid_ &&
-            std::memcmp(shown_, frame.screen, sizeof shown_) == 0) {
+        bool same =
+            !new_colours && picture_valid_ && std::memcmp(shown_, frame.screen, sizeof shown_) == 0;
+        if (same && refreshes_ == 0) {
             times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
         }
+        if (!same) upload(frame);
+        times.scale_ns += watch.lap();
+
+        // Paced by the display, every frame waits for its refreshes, also one that shows the
+        // same picture again: each present waits for one refresh.
+        for (int shown = 0; shown < std::max(refreshes_, 1); ++shown) {
+            int width = 0, height = 0;
+            if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+                fail("cannot show the picture");
+            }
+            // A window too small to hold a pixel of the 4:3 area (1 pixel wide) stays black.
+            Area area = picture_area(width, height);
+            bool fits = area.width > 0 && area.height > 0;
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            if (SDL_RenderClear(renderer_) != 0 || (fits && !draw_picture(area))) {
+                fail("cannot show the picture");
+            }
+            SDL_RenderPresent(renderer_);
+            times.rectangles += 1;
+            times.pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        }
+        times.upload_ns += watch.lap();
+    }
+
+  private:
+    void upload(const Frame& frame) {
         std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
-
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) fail("cannot draw");
@@ -57,26 +91,56 @@ class RendererPresenter final : public Presenter {
                 row[x] = palette[in[x]];
         }
         SDL_UnlockTexture(texture_);
-        times.scale_ns += watch.lap();
-
-        int width = 0, height = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
-            fail("cannot show the picture");
-        }
-        // A window too small to hold a pixel of the 4:3 area (1 pixel wide) stays black.
-        Area area = picture_area(width, height);
-        bool fits = area.width > 0 && area.height > 0;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        if (SDL_RenderClear(renderer_) != 0 || (fits && !draw_picture(area))) {
-            fail("cannot show the picture");
-        }
-        SDL_RenderPresent(renderer_);
-        times.rectangles += 1;
-        times.pixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-        times.upload_ns += watch.lap();
     }
 
-  private:
+    void present_black() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Whether a present waits for the display's refresh, and if so the display's rate. The
+    // display must name a rate (Xvfb names none, though it holds presents with vsync to about
+    // 60 a second all the same, with no display behind it), and presents with vsync must take
+    // clearly longer than the quickest without (without a GPU, drawing alone can take a good
+    // part of a refresh, and on a busy machine often longer). The display's period is the
+    // median of a few presents of the black screen with vsync: the first one or two may return
+    // at once, queued for later refreshes.
+    double measure_refresh_rate() {
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
+            mode.refresh_rate <= 0) {
+            return 0;
+        }
+        double unpaced = present_times_ms(4).front();
+        if (SDL_RenderSetVSync(renderer_, 1) != 0) return 0;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 ||
+            !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+            return 0;
+        }
+        std::vector<double> paced_times = present_times_ms(5);
+        double paced = paced_times[paced_times.size() / 2];
+        if (paced < 1 || paced < 2 * unpaced) return 0;
+        return 1000 / paced;
+    }
+
+    // How long each of `count` presents of the black screen took, shortest first.
+    std::vector<double> present_times_ms(int count) {
+        using Clock = std::chrono::steady_clock;
+        std::vector<double> took;
+        auto last = Clock::now();
+        for (int i = 0; i <= count; ++i) {
+            present_black();
+            auto now = Clock::now();
+            if (i > 0)
+                took.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+        std::sort(took.begin(), took.end());
+        return took;
+    }
+
     // The picture over `area`. Where an output pixel's centre falls exactly on the edge between
     // two source pixels, the sampler's rounding would pick either; moved by a quarter of the
     // smallest step between centres, it takes the right-hand or lower one, as the software
@@ -102,12 +166,15 @@ class RendererPresenter final : public Presenter {
         return SDL_RenderGeometry(renderer_, texture_, corners, 4, triangles, 6) == 0;
     }
 
+    SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     SDL_PixelFormat* format_;
     PixelPalette palette_;
     uint8_t shown_[frame_pixels] = {};  // the picture on the screen
     bool picture_valid_ = false;        // shown_ is what the screen shows
+    double refresh_rate_ = 0;           // where presents wait for the display's refresh
+    int refreshes_ = 0;                 // a frame is shown for, paced by the display
 };
 
 }  // namespace
@@ -130,7 +197,8 @@ void share_software_drawing() {
 }
 
 std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& error) {
-    // No vsync: the show keeps its own 70 Hz, whatever the display's rate.
+    // No vsync until the show is paced by the display: prepare() finds out whether presents
+    // with vsync wait for it.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
         error = "SDL has no renderer for the window: " + sdl_reason();
@@ -147,7 +215,7 @@ std::unique_ptr<Presenter> renderer_presenter(SDL_Window* window, std::string& e
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
-    return std::make_unique<RendererPresenter>(renderer, texture, format);
+    return std::make_unique<RendererPresenter>(window, renderer, texture, format);
 }
 
 }  // namespace host::sdl

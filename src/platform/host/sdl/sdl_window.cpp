@@ -120,6 +120,11 @@ class SdlWindow final : public Window {
         ++times_.frames;
     }
 
+    double refresh_rate() const override { return presenter_ ? presenter_->refresh_rate() : 0; }
+    void pace_by_refresh(int refreshes) override {
+        if (presenter_) presenter_->pace_by_refresh(refreshes);
+    }
+
     const DrawTimes& draw_times() const override { return times_; }
     void time_drawing() override { times_.timed = true; }
 
@@ -216,7 +221,7 @@ class SdlWindow final : public Window {
 WindowPath window_path() {
     // In the order of WindowPath's values.
     return static_cast<WindowPath>(
-        host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer"}));
+        host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer", "wayland"}));
 }
 
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {

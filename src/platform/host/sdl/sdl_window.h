@@ -32,8 +32,9 @@ class Window : public Display {
 };
 
 // How the picture reaches the window, as INTRO_WINDOW_PATH says (for tests and benchmarks):
-// auto (or unset), surface or renderer. Throws host::BadSetting for any other value.
-enum class WindowPath : uint8_t { automatic, surface, renderer };
+// auto (or unset), surface or renderer through SDL, or the intro's own Wayland client. Throws
+// host::BadSetting for any other value.
+enum class WindowPath : uint8_t { automatic, surface, renderer, wayland };
 WindowPath window_path();
 
 // Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with

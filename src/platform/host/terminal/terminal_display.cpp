@@ -1,6 +1,7 @@
 #include "terminal_display.h"
 
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,10 @@ std::atomic<size_t> farewell_size = 0;
 std::atomic<int> farewell_fd = -1;
 std::atomic<int> flushed_fd = -1;          // where what the terminal has not read is dropped
 std::atomic<bool> ended_suddenly = false;  // the painter writes no more
+// The painter is between its look at `ended_suddenly` and the end of its write: a sudden end
+// waits for that piece, so that it cannot reach the main screen after the way back out.
+std::atomic<bool> painter_writing = false;
+constexpr int painter_wait_ms = 2 * write_wait_ms;
 
 }  // namespace
 
@@ -129,6 +134,11 @@ void TerminalDisplay::close() {
 void TerminalDisplay::end_suddenly() {
     int saved_errno = errno;
     ended_suddenly = true;
+    // Bounded: the signal may have come to the painter's own thread.
+    for (int waited = 0; painter_writing && waited < painter_wait_ms; ++waited) {
+        timespec millisecond{0, 1'000'000};
+        nanosleep(&millisecond, nullptr);
+    }
     const char* text = farewell_text.exchange(nullptr);
     if (text) tcflush(flushed_fd, TCOFLUSH);
     if (TerminalModes::leave_from_signal_handler() && text) {
@@ -158,9 +168,14 @@ TerminalGeometry TerminalDisplay::geometry() const {
 bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
     size_t at = 0;
     while (at < bytes.size()) {
-        if (stop_writing_ || ended_suddenly) return true;
+        painter_writing = true;
+        if (stop_writing_ || ended_suddenly) {
+            painter_writing = false;
+            return true;
+        }
         Written written = write_within(files_.writer(), bytes.data() + at,
                                        std::min(write_piece, bytes.size() - at), write_wait_ms);
+        painter_writing = false;
         if (written.gone) return false;
         at += written.count;
     }

@@ -1,0 +1,64 @@
+// The frames drawn into the window's buffers, each buffer brought up to date with the fewest
+// pixels: the one place where the Wayland window uses the SDL window's scaler and its finder
+// of changed rectangles.
+#pragma once
+
+#include <SDL_pixels.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "changed_areas.h"
+#include "display.h"
+#include "picture_scaler.h"
+#include "pixel_palette.h"
+#include "sdl_window.h"
+#include "surface_size.h"
+
+namespace host::wayland {
+
+using sdl::Area;
+
+// What a buffer holds: the picture last drawn into it, if any since it was made.
+struct HeldPicture {
+    uint8_t screen[frame_pixels];
+    uint8_t dac[frame_dac_bytes];
+    bool valid = false;
+};
+
+class FramePainter {
+  public:
+    FramePainter();
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
+
+    // Buffers of `size` pixels from now on: the 4:3 area centred in them, the rest black; the
+    // next frame is shown whole.
+    void set_size(Size size);
+
+    // Draws `frame` into the buffer at `pixels` (32-bit XRGB, `stride` bytes a row), which
+    // holds `held`, redrawing only what differs there. Returns the rectangles of the buffer
+    // that differ from the frame shown before (the whole buffer for the first one), which are
+    // what the compositor must take again; empty when the picture has not changed.
+    const std::vector<Area>& paint(const Frame& frame, uint8_t* pixels, int stride,
+                                   HeldPicture& held, sdl::DrawTimes& times);
+
+    // The 4:3 area within the buffer.
+    Area area() const { return area_; }
+
+  private:
+    SDL_PixelFormat* format_;
+    Size size_{0, 0};
+    Area area_{0, 0, 0, 0};
+    sdl::PictureScaler scaler_;
+    sdl::PixelPalette palette_;
+    sdl::ChangedAreas to_draw_;
+    sdl::ChangedAreas to_show_;
+    std::vector<Area> parts_;
+    std::vector<Area> damage_;
+    uint8_t shown_[frame_pixels] = {};  // the frame shown last
+    bool shown_valid_ = false;
+};
+
+}  // namespace host::wayland
