@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -38,7 +39,7 @@ bool wait_for(double seconds, Ready ready) {
 
 }  // namespace
 
-XServer::XServer(int width, int height) {
+XServer::XServer(int width, int height, const std::string& without) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -49,8 +50,11 @@ XServer::XServer(int width, int height) {
         dup2(null, 2);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<const char*> args{"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                      screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
+        if (!without.empty()) args.insert(args.end(), {"-extension", without.c_str()});
+        args.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -18,7 +18,8 @@ namespace testing_pc {
 
 class XServer {
   public:
-    XServer(int width, int height);
+    // `without`: an extension the server leaves out (such as "MIT-SHM", as on a remote display).
+    XServer(int width, int height, const std::string& without = "");
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     ~XServer();

@@ -54,6 +54,26 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
     expect_ended_as_after_esc(intro, x.display());
 }
 
+// The picture goes through memory shared with the X server where it can; where the server has
+// no MIT-SHM (a remote display), through SDL's window surface: the same frames either way.
+TEST(IntroWindow, WithOrWithoutSharedMemoryTheFramesAreTheSame) {
+    std::string dump = capture_frames(1400);
+    for (std::string without : {"", "MIT-SHM"}) {
+        SCOPED_TRACE("without " + without);
+        XServer x(640, 480, without);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        BackgroundProgram intro(INTRO, {}, x.display());
+        const Area area{0, 0, 640, 480};
+        size_t first = frame_shown_within(x.display(), dump, area, 20);
+        EXPECT_GT(first, 0u) << intro.err();
+        EXPECT_GT(frame_shown_within(x.display(), dump, area, 20), first);
+        ASSERT_TRUE(intro.running());
+        tap(x.display(), {"Escape"});
+        ASSERT_TRUE(intro.wait(20));
+        expect_ended_as_after_esc(intro, x.display());
+    }
+}
+
 TEST(IntroWindow, AltEnterSwitchesToA960x720WindowAndBackThePointerHiddenFullScreen) {
     std::string dump = capture_frames(1400);
     for (std::string path : {"surface", "renderer"}) {

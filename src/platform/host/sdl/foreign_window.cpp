@@ -99,6 +99,7 @@ class ForeignWindow final : public Window {
         if (XGetWindowAttributes(display_, id, &attributes)) {
             XSelectInput(display_, id,
                          attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+            XFlush(display_);  // the picture goes on a connection of its own
         }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         presenter_ = surface_presenter(window_, error);

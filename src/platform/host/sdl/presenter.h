@@ -36,6 +36,11 @@ class Presenter {
 // where SDL gives the window no surface (on Wayland).
 std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& error);
 
+// The same on X11 through images of our own in memory shared with the X server; empty where
+// the server cannot share memory with us (a remote display, no MIT-SHM) or its pixels are not
+// 32-bit RGB.
+std::unique_ptr<Presenter> shared_image_presenter(SDL_Window* window);
+
 // Through SDL's renderer (OpenGL or OpenGL ES where they work, else SDL's own software
 // renderer), scaled with nearest sampling; paced by the display where its presents wait for
 // the display's refresh. Empty, with `error` saying why, where SDL has no renderer for the

@@ -133,6 +133,7 @@ class SurfacePresenter final : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& error) {
+    if (auto shared = shared_image_presenter(window)) return shared;
     if (!SDL_GetWindowSurface(window)) {
         error = "SDL has no surface for the window: " + sdl_reason();
         return nullptr;

@@ -1,0 +1,272 @@
+// On X11, the picture scaled into an image in memory shared with the X server and sent with
+// MIT-SHM, only the rectangles around what changed. The server says with an event when it has
+// read the image; until then the image is not written again, and nothing waits for the server
+// in between (SDL's own window surface waits for a round trip after every frame).
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <vector>
+
+#include "changed_areas.h"
+#include "picture_scaler.h"
+#include "pixel_palette.h"
+#include "presenter.h"
+
+namespace host::sdl {
+
+namespace {
+
+constexpr size_t most_rectangles = 256;  // as on SDL's surface
+
+// X errors while the image is attached: a remote server cannot reach our memory.
+bool attach_failed = false;
+int note_failure(::Display*, XErrorEvent*) {
+    attach_failed = true;
+    return 0;
+}
+
+// An image of the picture area's size, shared with the X server; empty when the server cannot
+// share memory with us or has no 32-bit pixels of 8 bits a colour.
+class SharedImage {
+  public:
+    SharedImage() = default;
+    SharedImage(const SharedImage&) = delete;
+    SharedImage& operator=(const SharedImage&) = delete;
+    ~SharedImage() { release(); }
+
+    bool create(::Display* display, Visual* visual, int depth, int width, int height) {
+        release();
+        display_ = display;
+        image_ =
+            XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info_,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!image_) return false;
+        if (image_->bits_per_pixel != 32 || image_->red_mask != 0xff0000 ||
+            image_->green_mask != 0xff00 || image_->blue_mask != 0xff) {
+            release();
+            return false;
+        }
+        info_.shmid = shmget(
+            IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(height),
+            IPC_CREAT | 0600);
+        if (info_.shmid < 0) {
+            release();
+            return false;
+        }
+        void* memory = shmat(info_.shmid, nullptr, 0);
+        // Removed now, so that it goes when we and the server let go, however the show ends.
+        shmctl(info_.shmid, IPC_RMID, nullptr);
+        if (memory == reinterpret_cast<void*>(-1)) {
+            info_.shmid = -1;
+            release();
+            return false;
+        }
+        info_.shmaddr = image_->data = static_cast<char*>(memory);
+        info_.readOnly = True;
+        XSync(display, False);
+        attach_failed = false;
+        auto* before = XSetErrorHandler(note_failure);
+        bool attached = XShmAttach(display, &info_);
+        XSync(display, False);
+        XSetErrorHandler(before);
+        attached_ = attached && !attach_failed;
+        if (!attached_) release();
+        return attached_;
+    }
+
+    XImage* image() const { return image_; }
+    XShmSegmentInfo& info() { return info_; }
+
+  private:
+    void release() {
+        if (attached_) {
+            XShmDetach(display_, &info_);
+            XSync(display_, False);
+        }
+        attached_ = false;
+        if (info_.shmaddr) shmdt(info_.shmaddr);
+        info_.shmaddr = nullptr;
+        if (image_) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+        image_ = nullptr;
+    }
+
+    ::Display* display_ = nullptr;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo info_{0, -1, nullptr, False};
+    bool attached_ = false;
+};
+
+class SharedImagePresenter final : public Presenter {
+  public:
+    // On a connection of our own: the server's completion events come to us, never to SDL's
+    // event loop, and SDL's requests never wait behind ours.
+    SharedImagePresenter(::Display* display, ::Window target)
+        : display_(display), target_(target), format_(SDL_AllocFormat(SDL_PIXELFORMAT_XRGB8888)) {
+        completion_ = XShmGetEventBase(display) + ShmCompletion;
+        gc_ = XCreateGC(display, target, 0, nullptr);
+        XSetForeground(display, gc_, 0);
+    }
+    ~SharedImagePresenter() override {
+        wait_until_read();
+        image_.reset();
+        XFreeGC(display_, gc_);
+        XCloseDisplay(display_);
+        SDL_FreeFormat(format_);
+    }
+
+    // Whether images can be shared at the window's size now.
+    bool lay_out(const XWindowAttributes& attributes) {
+        wait_until_read();
+        width_ = attributes.width;
+        height_ = attributes.height;
+        area_ = picture_area(width_, height_);
+        scaler_.set_size(area_.width, area_.height);
+        fill_black();
+        picture_valid_ = false;
+        palette_.forget();
+        image_.reset();
+        if (area_.width <= 0 || area_.height <= 0) return true;  // the window stays black
+        image_ = std::make_unique<SharedImage>();
+        if (!image_->create(display_, attributes.visual, attributes.depth, area_.width,
+                            area_.height)) {
+            image_.reset();
+            return false;
+        }
+        return true;
+    }
+
+    void prepare() override { laid_out(); }
+    void redraw_all() override { blank_ = true; }
+
+    void draw(const Frame& frame, DrawTimes& times) override {
+        Stopwatch watch(times.timed);
+        laid_out();
+        if (!image_) {
+            picture_valid_ = false;  // this frame's changes are not on the screen
+            return;
+        }
+        bool everything = palette_.update(frame.dac, format_) || !picture_valid_ ||
+                          (!frame.changes && !shown_valid_);
+        times.palette_ns += watch.lap();
+        // What the virtual PC noted as changed, or else what differs from the picture shown.
+        static const std::vector<Area> all{PictureScaler::whole};
+        const auto& parts = everything      ? all
+                            : frame.changes ? changes_.of(*frame.changes, most_rectangles)
+                                            : changes_.find(frame.screen, shown_, most_rectangles);
+        shown_valid_ = !frame.changes;
+        if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
+        picture_valid_ = true;
+        if (parts.empty()) {
+            times.scale_ns += watch.lap();
+            return;
+        }
+        wait_until_read();
+        XImage* image = image_->image();
+        auto* pixels = reinterpret_cast<uint8_t*>(image->data);
+        for (const Area& part : parts) {
+            scaler_.draw(frame.screen, palette_.values(), pixels, image->bytes_per_line, part);
+        }
+        times.scale_ns += watch.lap();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            Area out = scaler_.output_of(parts[i]);
+            bool last = i + 1 == parts.size();
+            XShmPutImage(display_, target_, gc_, image, out.x, out.y, area_.x + out.x,
+                         area_.y + out.y, static_cast<unsigned>(out.width),
+                         static_cast<unsigned>(out.height), last ? True : False);
+            times.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+        }
+        times.rectangles += parts.size();
+        XFlush(display_);
+        in_flight_ = true;
+        times.upload_ns += watch.lap();
+    }
+
+  private:
+    // Laid out again when the window's size changed; black again where its contents were lost.
+    // The server is asked for the size only then (SDL hears nothing of a foreign window's).
+    void laid_out() {
+        if (!blank_) return;
+        blank_ = false;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, target_, &attributes)) return;  // the window is gone
+        if (attributes.width != width_ || attributes.height != height_) {
+            if (!lay_out(attributes)) fail_over();
+        } else {
+            fill_black();
+            picture_valid_ = false;
+        }
+    }
+
+    void fill_black() {
+        XFillRectangle(display_, target_, gc_, 0, 0, static_cast<unsigned>(width_),
+                       static_cast<unsigned>(height_));
+        XFlush(display_);
+    }
+
+    [[noreturn]] static void fail_over() {
+        SDL_SetError("the X server no longer shares memory with the intro");
+        fail("cannot draw into the window");
+    }
+
+    // Until the server has read the image for the last frame sent, which it has long done by
+    // the next frame: then no wait, only a look at what has come on our connection. Else one
+    // round trip, after which the server has read it or failed to (the window gone).
+    void wait_until_read() {
+        if (!in_flight_) return;
+        XEvent event;
+        if (!XCheckTypedEvent(display_, completion_, &event)) {
+            XSync(display_, False);
+            while (XCheckTypedEvent(display_, completion_, &event)) {
+            }
+        }
+        in_flight_ = false;
+    }
+
+    ::Display* display_;
+    ::Window target_;
+    SDL_PixelFormat* format_;
+    GC gc_;
+    int completion_ = 0;
+    std::unique_ptr<SharedImage> image_;
+    bool in_flight_ = false;  // the server may still be reading the image
+    int width_ = 0;           // the window's, as laid out for
+    int height_ = 0;
+    Area area_{};
+    PictureScaler scaler_;
+    PixelPalette palette_;
+    ChangedAreas changes_;
+    bool picture_valid_ = false;        // the screen shows the last frame drawn
+    bool blank_ = false;                // the window's contents were lost
+    uint8_t shown_[frame_pixels] = {};  // that frame, kept for frames without their changes
+    bool shown_valid_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> shared_image_presenter(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    ::Display* display = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (!display) return nullptr;
+    if (!XShmQueryExtension(display)) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    auto presenter = std::make_unique<SharedImagePresenter>(display, info.info.x11.window);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+        !presenter->lay_out(attributes)) {
+        return nullptr;
+    }
+    return presenter;
+}
+
+}  // namespace host::sdl
