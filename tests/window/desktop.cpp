@@ -26,17 +26,6 @@ std::string make_temp_dir() {
     return mkdtemp(pattern) ? pattern : "";
 }
 
-// Waits up to `seconds` for `ready` to hold.
-template <class Ready>
-bool wait_for(double seconds, Ready ready) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 }  // namespace
 
 XServer::XServer(int width, int height, const std::string& without) {

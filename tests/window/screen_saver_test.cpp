@@ -27,17 +27,6 @@ std::string hex(unsigned long id) {
     return text;
 }
 
-// Waits up to `seconds` for `ready` to hold.
-template <class Ready>
-bool wait_for(double seconds, Ready ready) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 TEST(IntroScreenSaver, DrawsIntoTheWindowItIsGivenFittedToEachSizeAndEndsWithIt) {
     std::string dump = capture_frames(1400);
     XServer x(800, 600);

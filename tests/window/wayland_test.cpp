@@ -15,17 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_pc;
 
-// Waits up to `seconds` for `ready` to hold.
-template <class Ready>
-bool wait_for(double seconds, Ready ready) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 // Weston's panel runs along the top of its output: seen there only out of full screen.
 bool panel_shows(const Picture& shot) {
     const uint8_t* corner = shot.at(shot.width - 1, 0);
