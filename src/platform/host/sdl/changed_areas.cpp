@@ -234,4 +234,15 @@ const std::vector<Area>& ChangedAreas::join_spans(size_t most) {
     return areas_;
 }
 
+const std::vector<Area>& PartsToDraw::of(const Frame& frame, bool palette_changed, size_t most) {
+    bool everything = palette_changed || !picture_valid_ || (!frame.changes && !shown_valid_);
+    const auto& parts = everything      ? all_
+                        : frame.changes ? changes_.of(*frame.changes, most)
+                                        : changes_.find(frame.screen, shown_, most);
+    shown_valid_ = !frame.changes;
+    if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
+    picture_valid_ = true;
+    return parts;
+}
+
 }  // namespace host::sdl

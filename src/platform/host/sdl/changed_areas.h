@@ -42,4 +42,22 @@ class ChangedAreas {
     std::vector<Area> areas_;
 };
 
+// What of each frame a screen that keeps its picture must draw again: all of it where the
+// screen does not show the last frame drawn or the palette changed; else what the virtual PC
+// noted as changed, or, for a frame that comes without its changes, what differs from the last.
+class PartsToDraw {
+  public:
+    // The screen no longer shows the last frame drawn (laid out anew, contents lost).
+    void forget() { picture_valid_ = false; }
+    // At most `most` rectangles of `frame` to draw; from then on the screen is taken to show it.
+    const std::vector<Area>& of(const Frame& frame, bool palette_changed, size_t most);
+
+  private:
+    ChangedAreas changes_;
+    const std::vector<Area> all_{PictureScaler::whole};
+    bool picture_valid_ = false;
+    uint8_t shown_[frame_pixels] = {};  // the last frame, kept for frames without their changes
+    bool shown_valid_ = false;
+};
+
 }  // namespace host::sdl

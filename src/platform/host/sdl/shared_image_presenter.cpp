@@ -129,7 +129,7 @@ class SharedImagePresenter final : public Presenter {
         area_ = picture_area(width_, height_);
         scaler_.set_size(area_.width, area_.height);
         fill_black();
-        picture_valid_ = false;
+        parts_.forget();
         palette_.forget();
         image_.reset();
         if (area_.width <= 0 || area_.height <= 0) return true;  // the window stays black
@@ -149,20 +149,12 @@ class SharedImagePresenter final : public Presenter {
         Stopwatch watch(times.timed);
         laid_out();
         if (!image_) {
-            picture_valid_ = false;  // this frame's changes are not on the screen
+            parts_.forget();  // this frame's changes are not on the screen
             return;
         }
-        bool everything = palette_.update(frame.dac, format_) || !picture_valid_ ||
-                          (!frame.changes && !shown_valid_);
+        bool palette_changed = palette_.update(frame.dac, format_);
         times.palette_ns += watch.lap();
-        // What the virtual PC noted as changed, or else what differs from the picture shown.
-        static const std::vector<Area> all{PictureScaler::whole};
-        const auto& parts = everything      ? all
-                            : frame.changes ? changes_.of(*frame.changes, most_rectangles)
-                                            : changes_.find(frame.screen, shown_, most_rectangles);
-        shown_valid_ = !frame.changes;
-        if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
-        picture_valid_ = true;
+        const auto& parts = parts_.of(frame, palette_changed, most_rectangles);
         if (parts.empty()) {
             times.scale_ns += watch.lap();
             return;
@@ -200,7 +192,7 @@ class SharedImagePresenter final : public Presenter {
             if (!lay_out(attributes)) fail_over();
         } else {
             fill_black();
-            picture_valid_ = false;
+            parts_.forget();
         }
     }
 
@@ -241,11 +233,8 @@ class SharedImagePresenter final : public Presenter {
     Area area_{};
     PictureScaler scaler_;
     PixelPalette palette_;
-    ChangedAreas changes_;
-    bool picture_valid_ = false;        // the screen shows the last frame drawn
-    bool blank_ = false;                // the window's contents were lost
-    uint8_t shown_[frame_pixels] = {};  // that frame, kept for frames without their changes
-    bool shown_valid_ = false;
+    PartsToDraw parts_;
+    bool blank_ = false;  // the window's contents were lost
 };
 
 }  // namespace

@@ -34,23 +34,15 @@ class SurfacePresenter final : public Presenter {
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
         if (area_.width <= 0 || area_.height <= 0) {
-            picture_valid_ = false;  // this frame's changes are not on the screen
+            parts_.forget();  // this frame's changes are not on the screen
             return;
         }
 
-        bool everything = palette_.update(frame.dac, target->format) || !picture_valid_ ||
-                          (!frame.changes && !shown_valid_);
+        bool palette_changed = palette_.update(frame.dac, target->format);
         times.palette_ns += watch.lap();
 
-        // Only what changed since the last frame is drawn and sent to the screen: what the
-        // virtual PC noted as changed, or else what differs from the picture shown.
-        static const std::vector<Area> all{PictureScaler::whole};
-        const auto& parts = everything      ? all
-                            : frame.changes ? changes_.of(*frame.changes, most_rectangles)
-                                            : changes_.find(frame.screen, shown_, most_rectangles);
-        shown_valid_ = !frame.changes;
-        if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
-        picture_valid_ = true;
+        // Only what changed since the last frame is drawn and sent to the screen.
+        const auto& parts = parts_.of(frame, palette_changed, most_rectangles);
         if (parts.empty()) {
             times.scale_ns += watch.lap();
             return;  // the same picture is on the screen already
@@ -99,7 +91,7 @@ class SurfacePresenter final : public Presenter {
             if (!shadow_) fail("cannot draw the picture");
         }
         if (SDL_UpdateWindowSurface(window_) != 0) fail("cannot show the window");
-        picture_valid_ = false;
+        parts_.forget();
         palette_.forget();
     }
 
@@ -123,11 +115,8 @@ class SurfacePresenter final : public Presenter {
     Area area_{};
     PictureScaler scaler_;
     PixelPalette palette_;
-    ChangedAreas changes_;
+    PartsToDraw parts_;
     std::vector<SDL_Rect> rects_;
-    bool picture_valid_ = false;        // the screen shows the last frame drawn
-    uint8_t shown_[frame_pixels] = {};  // that frame, kept for frames without their changes
-    bool shown_valid_ = false;
 };
 
 }  // namespace
