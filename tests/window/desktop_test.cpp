@@ -431,11 +431,12 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
     const std::string window_values = "', not auto, surface, renderer or wayland\r\n";
     const std::string pace_values = "', not auto, display or vga\r\n";
+    const std::string scaling_values = "', not auto or intro\r\n";
     const std::pair<std::string, std::string> settings[] = {
         {"INTRO_TERMINAL", "kity"}, {"INTRO_TERMINAL", "BLOCKS"},
         {"INTRO_TERMINAL", ""},     {"INTRO_WINDOW_PATH", "surfce"},
         {"INTRO_WINDOW_PATH", ""},  {"INTRO_PACE", "fast"},
-        {"INTRO_PACE", ""},
+        {"INTRO_PACE", ""},         {"INTRO_X11_SCALING", "server"},
     };
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name + "=" + value);
@@ -443,9 +444,10 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
         auto run = run_in_terminal(INTRO, {{"DISPLAY", x.display()}, {name, value}}, 20,
                                    [](const std::string&, int) {});
         EXPECT_EQ(run.exit_code, 2);
-        const std::string& values = name == "INTRO_TERMINAL" ? terminal_values
-                                    : name == "INTRO_PACE"   ? pace_values
-                                                             : window_values;
+        const std::string& values = name == "INTRO_TERMINAL"      ? terminal_values
+                                    : name == "INTRO_PACE"        ? pace_values
+                                    : name == "INTRO_X11_SCALING" ? scaling_values
+                                                                  : window_values;
         EXPECT_EQ(run.output, "intro: " + name + " is '" + value + values);
         EXPECT_EQ(intro_window(x.display(), 0), "");
     }

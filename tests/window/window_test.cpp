@@ -56,14 +56,29 @@ TEST(IntroWindow, ShowsTheVirtualPcsFramesScaledAndOnlyEscEndsIt) {
 
 // The picture goes through memory shared with the X server where it can; where the server has
 // no MIT-SHM (a remote display), through SDL's window surface: the same frames either way.
-TEST(IntroWindow, WithOrWithoutSharedMemoryTheFramesAreTheSame) {
+// The X server scales the picture where it can do so exactly (at 755x566 in 3 x 3 bands of
+// its own transform each); without Render, without shared memory or told not to, the intro
+// scales it itself. Every way shows the same frames.
+TEST(IntroWindow, WhoeverScalesThePictureTheFramesAreTheSame) {
     std::string dump = capture_frames(1400);
-    for (std::string without : {"", "MIT-SHM"}) {
-        SCOPED_TRACE("without " + without);
-        XServer x(640, 480, without);
+    struct Way {
+        const char* name;
+        int width, height;
+        std::string without;  // an extension the X server leaves out
+        Environment env;
+    };
+    const Way ways[] = {
+        {"the server scales, in bands", 755, 566, "", {}},
+        {"without Render", 640, 480, "RENDER", {}},
+        {"without MIT-SHM", 640, 480, "MIT-SHM", {}},
+        {"the intro scales", 640, 480, "", {{"INTRO_X11_SCALING", "intro"}}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        XServer x(way.width, way.height, way.without);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        BackgroundProgram intro(INTRO, {}, x.display());
-        const Area area{0, 0, 640, 480};
+        BackgroundProgram intro(INTRO, {}, x.display(), way.env);
+        const Area area = picture_area(way.width, way.height);
         size_t first = frame_shown_within(x.display(), dump, area, 20);
         EXPECT_GT(first, 0u) << intro.err();
         EXPECT_GT(frame_shown_within(x.display(), dump, area, 20), first);

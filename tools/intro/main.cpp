@@ -68,6 +68,7 @@ std::unique_ptr<host::Display> open_saver_screen(host::Input& input,
 // the program at once, whichever way the show would have gone.
 void check_settings() {
     host::sdl::window_path();
+    host::sdl::x11_scaling();
     host::terminal::mode_setting();
     intro_app::pace_setting();
 }

@@ -14,14 +14,16 @@ namespace {
 
 // The window's owner may destroy it at any moment, and every request that names it fails
 // from then on, reported as an X error whenever Xlib reads the server's answers. Those errors
-// mean that the show is over; any other goes to the handler that was there before.
+// mean that the show is over, as do errors about the Render picture drawn on it, which the
+// server frees with it; any other goes to the handler that was there before.
 ::Window watched_window = 0;
 bool watched_window_gone = false;
 XErrorHandler earlier_handler = nullptr;
 
 int on_x_error(::Display* display, XErrorEvent* event) {
-    bool about_window = event->resourceid == watched_window &&
-                        (event->error_code == BadWindow || event->error_code == BadDrawable);
+    bool about_window = (event->resourceid == watched_window &&
+                         (event->error_code == BadWindow || event->error_code == BadDrawable)) ||
+                        (event->resourceid != 0 && event->resourceid == picture_of(watched_window));
     if (about_window || watched_window_gone) {
         watched_window_gone = true;
         return 0;

@@ -224,6 +224,10 @@ WindowPath window_path() {
         host::setting("INTRO_WINDOW_PATH", {"auto", "surface", "renderer", "wayland"}));
 }
 
+X11Scaling x11_scaling() {
+    return static_cast<X11Scaling>(host::setting("INTRO_X11_SCALING", {"auto", "intro"}));
+}
+
 std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     WindowPath path = window_path();
     // The program that runs the show decides what SIGINT and SIGTERM mean.

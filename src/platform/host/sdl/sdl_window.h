@@ -37,6 +37,12 @@ class Window : public Display {
 enum class WindowPath : uint8_t { automatic, surface, renderer, wayland };
 WindowPath window_path();
 
+// Who scales the picture on X11's surface path, as INTRO_X11_SCALING says: auto (or unset),
+// the X server where it can do so exactly, else the intro; intro, the intro always (for tests
+// and benchmarks, or a server whose scaling is off). Throws host::BadSetting for any other.
+enum class X11Scaling : uint8_t { automatic, intro };
+X11Scaling x11_scaling();
+
 // Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with
 // `error` saying why, where no display can be opened. Keys and the window's close button go
 // to `input`, read as each frame is presented.

@@ -1,107 +1,24 @@
-// On X11, the picture scaled into an image in memory shared with the X server and sent with
-// MIT-SHM, only the rectangles around what changed. The server says with an event when it has
-// read the image; until then the image is not written again, and nothing waits for the server
-// in between (SDL's own window surface waits for a round trip after every frame).
+// On X11, the picture in memory shared with the X server (MIT-SHM), sent a frame only where
+// it changed: scaled by the server (render_scaler.h) where it can do so exactly, else scaled
+// by us into a shared image of the area's size. The server says with an event when it has
+// read our memory; until then it is not written again, and nothing waits for the server in
+// between (SDL's own window surface waits for a round trip after every frame).
 #include <SDL_syswm.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
-#include <cstring>
 #include <vector>
 
 #include "changed_areas.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "presenter.h"
+#include "render_scaler.h"
+#include "shared_image.h"
 
 namespace host::sdl {
 
 namespace {
 
 constexpr size_t most_rectangles = 256;  // as on SDL's surface
-
-// X errors while the image is attached: a remote server cannot reach our memory.
-bool attach_failed = false;
-int note_failure(::Display*, XErrorEvent*) {
-    attach_failed = true;
-    return 0;
-}
-
-// An image of the picture area's size, shared with the X server; empty when the server cannot
-// share memory with us or has no 32-bit pixels of 8 bits a colour.
-class SharedImage {
-  public:
-    SharedImage() = default;
-    SharedImage(const SharedImage&) = delete;
-    SharedImage& operator=(const SharedImage&) = delete;
-    ~SharedImage() { release(); }
-
-    bool create(::Display* display, Visual* visual, int depth, int width, int height) {
-        release();
-        display_ = display;
-        image_ =
-            XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &info_,
-                            static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (!image_) return false;
-        if (image_->bits_per_pixel != 32 || image_->red_mask != 0xff0000 ||
-            image_->green_mask != 0xff00 || image_->blue_mask != 0xff) {
-            release();
-            return false;
-        }
-        info_.shmid = shmget(
-            IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * static_cast<size_t>(height),
-            IPC_CREAT | 0600);
-        if (info_.shmid < 0) {
-            release();
-            return false;
-        }
-        void* memory = shmat(info_.shmid, nullptr, 0);
-        // Removed now, so that it goes when we and the server let go, however the show ends.
-        shmctl(info_.shmid, IPC_RMID, nullptr);
-        if (memory == reinterpret_cast<void*>(-1)) {
-            info_.shmid = -1;
-            release();
-            return false;
-        }
-        info_.shmaddr = image_->data = static_cast<char*>(memory);
-        info_.readOnly = True;
-        XSync(display, False);
-        attach_failed = false;
-        auto* before = XSetErrorHandler(note_failure);
-        bool attached = XShmAttach(display, &info_);
-        XSync(display, False);
-        XSetErrorHandler(before);
-        attached_ = attached && !attach_failed;
-        if (!attached_) release();
-        return attached_;
-    }
-
-    XImage* image() const { return image_; }
-    XShmSegmentInfo& info() { return info_; }
-
-  private:
-    void release() {
-        if (attached_) {
-            XShmDetach(display_, &info_);
-            XSync(display_, False);
-        }
-        attached_ = false;
-        if (info_.shmaddr) shmdt(info_.shmaddr);
-        info_.shmaddr = nullptr;
-        if (image_) {
-            image_->data = nullptr;
-            XDestroyImage(image_);
-        }
-        image_ = nullptr;
-    }
-
-    ::Display* display_ = nullptr;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo info_{0, -1, nullptr, False};
-    bool attached_ = false;
-};
 
 class SharedImagePresenter final : public Presenter {
   public:
@@ -115,6 +32,7 @@ class SharedImagePresenter final : public Presenter {
     }
     ~SharedImagePresenter() override {
         wait_until_read();
+        server_scaler_.reset();
         image_.reset();
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
@@ -131,8 +49,13 @@ class SharedImagePresenter final : public Presenter {
         fill_black();
         parts_.forget();
         palette_.forget();
+        server_scaler_.reset();
         image_.reset();
         if (area_.width <= 0 || area_.height <= 0) return true;  // the window stays black
+        if (server_may_scale_) {
+            server_scaler_ = RenderScaler::create(display_, target_, attributes, area_);
+            if (server_scaler_) return true;
+        }
         image_ = std::make_unique<SharedImage>();
         if (!image_->create(display_, attributes.visual, attributes.depth, area_.width,
                             area_.height)) {
@@ -148,7 +71,7 @@ class SharedImagePresenter final : public Presenter {
     void draw(const Frame& frame, DrawTimes& times) override {
         Stopwatch watch(times.timed);
         laid_out();
-        if (!image_) {
+        if (!image_ && !server_scaler_) {
             parts_.forget();  // this frame's changes are not on the screen
             return;
         }
@@ -160,6 +83,15 @@ class SharedImagePresenter final : public Presenter {
             return;
         }
         wait_until_read();
+        if (server_scaler_) {
+            times.scale_ns += watch.lap();
+            in_flight_ = server_scaler_->send(frame.screen, palette_.values(), parts, scaler_, gc_,
+                                              times.pixels);
+            times.rectangles += parts.size();
+            XFlush(display_);
+            times.upload_ns += watch.lap();
+            return;
+        }
         XImage* image = image_->image();
         auto* pixels = reinterpret_cast<uint8_t*>(image->data);
         for (const Area& part : parts) {
@@ -226,9 +158,11 @@ class SharedImagePresenter final : public Presenter {
     SDL_PixelFormat* format_;
     GC gc_;
     int completion_ = 0;
-    std::unique_ptr<SharedImage> image_;
-    bool in_flight_ = false;  // the server may still be reading the image
-    int width_ = 0;           // the window's, as laid out for
+    bool server_may_scale_ = x11_scaling() == X11Scaling::automatic;
+    std::unique_ptr<RenderScaler> server_scaler_;  // where the server scales
+    std::unique_ptr<SharedImage> image_;           // where we do
+    bool in_flight_ = false;                       // the server may still be reading our memory
+    int width_ = 0;                                // the window's, as laid out for
     int height_ = 0;
     Area area_{};
     PictureScaler scaler_;
