@@ -1,8 +1,21 @@
 #include "screen_changes.h"
 
+#include <bit>
 #include <cstring>
 
 namespace host {
+
+namespace {
+
+// Bit k set where byte k of `value` (in memory order) is not zero.
+uint8_t nonzero_bytes(uint64_t value) {
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    uint64_t high = (((value & low7) + low7) | value) & ~low7;  // each byte's top bit
+    if constexpr (std::endian::native == std::endian::big) high = __builtin_bswap64(high);
+    return static_cast<uint8_t>((high >> 7) * 0x0102040810204080 >> 56);
+}
+
+}  // namespace
 
 void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
                                      uint32_t count) {
@@ -13,9 +26,11 @@ void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, cons
         std::memcpy(&x, before + i, word);
         std::memcpy(&y, after + i, word);
         if (x == y) continue;
-        for (uint32_t k = i; k < i + word; ++k) {
-            if (before[k] != after[k]) mark(static_cast<uint16_t>(first + k));
-        }
+        uint64_t bits = nonzero_bytes(x ^ y);
+        uint32_t at = first + i;
+        uint32_t shift = at & 63;
+        changed_[at >> 6] |= bits << shift;
+        if (shift > 64 - word) changed_[(at >> 6) + 1] |= bits >> (64 - shift);
     }
     for (; i < count; ++i) {
         if (before[i] != after[i]) mark(static_cast<uint16_t>(first + i));
