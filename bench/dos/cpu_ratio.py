@@ -7,11 +7,14 @@ that size: DOSBox with INTRO.COM at the given cycle counts (one run each, in its
 build/intro (full screen) when it has been built. After a few seconds for start-up, the CPU each
 program and its X server use (user + system, all threads) is read at the start and at the end of
 the same stretch of show; then Esc ends both. Printed: each one's share of a core, its X
-server's beside it, and intro's CPU as a share of DOSBox's.
+server's beside it, and intro's CPU as a share of DOSBox's; with --runs N, each size is measured
+N times over and the median of each figure follows the runs (the CPU a program takes for the
+same work moves by a third from run to run on a shared machine).
 """
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import threading
@@ -110,6 +113,40 @@ def measure_at(screen, options):
     return {name: results[name] for name, _ in jobs}
 
 
+def ratios_of(results):
+    """intro's CPU as a share of each DOSBox run's."""
+    host = results.get("intro")
+    return {name: host.cpu / value.cpu for name, value in results.items()
+            if name != "intro" and isinstance(value, Figures) and isinstance(host, Figures)
+            and value.cpu > 0}
+
+
+def print_results(screen, results, ratios, label=""):
+    for name, value in results.items():
+        if isinstance(value, Exception):
+            print(f"  {screen:10s} {label + name:25s} failed: {value}")
+            continue
+        ratio = f"{ratios[name]:10.3f}" if name in ratios else ""
+        print(f"  {screen:10s} {label + name:25s} {share(value, value.cpu):>7s} "
+              f"{share(value, value.server_cpu):>9s}  {ratio}")
+
+
+def median_of(runs):
+    """Each figure's median over the runs where it was measured, the ratios' too."""
+    medians, ratios = {}, {}
+    for name in runs[0]:
+        measured = [run[name] for run in runs if isinstance(run[name], Figures)]
+        if not measured:
+            medians[name] = runs[0][name]
+            continue
+        medians[name] = Figures(statistics.median(f.cpu / f.wall for f in measured),
+                                statistics.median(f.server_cpu / f.wall for f in measured), 1.0)
+        each = [ratios_of(run)[name] for run in runs if name in ratios_of(run)]
+        if each:
+            ratios[name] = statistics.median(each)
+    return medians, ratios
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--intro-com", default="build/dos/INTRO.COM")
@@ -119,25 +156,21 @@ def main():
     parser.add_argument("--sizes", nargs="+", default=["640x480", "1920x1080"],
                         help="screen sizes, WIDTHxHEIGHT (default: 640x480 1920x1080)")
     parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--runs", type=int, default=1, help="measurements at each size")
     options = parser.parse_args()
     if not os.access(options.intro, os.X_OK):
         print(f"{options.intro} is not built: DOSBox alone")
 
     print(f"CPU over {options.seconds:.0f} s of the show, as a share of one core; at each size "
           "all ran at once:")
-    print(f"  {'screen':10s} {'program':18s} {'itself':>7s} {'X server':>9s}  intro / it")
+    print(f"  {'screen':10s} {'program':25s} {'itself':>7s} {'X server':>9s}  intro / it")
     for screen in options.sizes:
-        results = measure_at(screen, options)
-        host = results.get("intro")
-        for name, value in results.items():
-            if isinstance(value, Exception):
-                print(f"  {screen:10s} {name:18s} failed: {value}")
-                continue
-            ratio = ""
-            if name != "intro" and isinstance(host, Figures) and value.cpu > 0:
-                ratio = f"{host.cpu / value.cpu:10.3f}"
-            print(f"  {screen:10s} {name:18s} {share(value, value.cpu):>7s} "
-                  f"{share(value, value.server_cpu):>9s}  {ratio}")
+        runs = []
+        for _ in range(max(1, options.runs)):
+            runs.append(measure_at(screen, options))
+            print_results(screen, runs[-1], ratios_of(runs[-1]))
+        if len(runs) > 1:
+            print_results(screen, *median_of(runs), "median ")
     return 0
 
 

@@ -111,7 +111,16 @@ def stop_xvfb(xvfb):
 
 
 def cpu_seconds(pid):
-    """User + system CPU of a running process, from /proc."""
+    """CPU of a running process, all its threads: to the nanosecond from the scheduler's
+    figures where the kernel keeps them, else user + system time in clock ticks."""
+    try:
+        total = 0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (OSError, ValueError, IndexError):
+        pass
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
