@@ -5,18 +5,6 @@
 
 namespace host {
 
-namespace {
-
-// Bit k set where byte k of `value` (in memory order) is not zero.
-uint8_t nonzero_bytes(uint64_t value) {
-    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-    uint64_t high = (((value & low7) + low7) | value) & ~low7;  // each byte's top bit
-    if constexpr (std::endian::native == std::endian::big) high = __builtin_bswap64(high);
-    return static_cast<uint8_t>((high >> 7) * 0x0102040810204080 >> 56);
-}
-
-}  // namespace
-
 void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
                                      uint32_t count) {
     constexpr uint32_t word = 8;
@@ -26,7 +14,9 @@ void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, cons
         std::memcpy(&x, before + i, word);
         std::memcpy(&y, after + i, word);
         if (x == y) continue;
-        uint64_t bits = nonzero_bytes(x ^ y);
+        uint64_t diff = x ^ y;
+        if constexpr (std::endian::native == std::endian::big) diff = __builtin_bswap64(diff);
+        uint64_t bits = nonzero_bytes(diff);  // bit k: byte i + k
         uint32_t at = first + i;
         uint32_t shift = at & 63;
         changed_[at >> 6] |= bits << shift;

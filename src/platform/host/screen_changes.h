@@ -10,6 +10,14 @@ namespace host {
 
 class ScreenChanges {
   public:
+    // Bit k set where bits 8k to 8k + 7 of `value` are not all clear: of the eight bytes of
+    // video memory (or pixels) a word of these stands for, eight at a time, which changed.
+    static constexpr uint8_t nonzero_bytes(uint64_t value) {
+        constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+        uint64_t high = (((value & low7) + low7) | value) & ~low7;  // each byte's top bit
+        return static_cast<uint8_t>((high >> 7) * 0x0102040810204080 >> 56);
+    }
+
     static constexpr uint32_t bytes = 0x10000;  // all of video memory, the Screen first
     static constexpr uint32_t words = bytes / 64;
 

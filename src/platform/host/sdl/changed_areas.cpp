@@ -15,7 +15,6 @@ using Span = ChangedAreas::Span;
 using TileBox = ChangedAreas::TileBox;
 
 constexpr int tile = 8;
-constexpr int tile_columns = frame_width / tile;
 constexpr int tile_rows = frame_height / tile;
 
 // The changed pixels of each row, found 8 at a time.
@@ -57,45 +56,48 @@ int size(const Area& a) {
     return a.width * a.height;
 }
 
+// The 8 x 8 bits of `bits` (bit c of byte r) mirrored about the diagonal (bit r of byte c).
+constexpr uint64_t transposed(uint64_t bits) {
+    uint64_t t = (bits ^ (bits >> 7)) & 0x00AA00AA00AA00AA;
+    bits ^= t ^ (t << 7);
+    t = (bits ^ (bits >> 14)) & 0x0000CCCC0000CCCC;
+    bits ^= t ^ (t << 14);
+    t = (bits ^ (bits >> 28)) & 0x00000000F0F0F0F0;
+    return bits ^ t ^ (t << 28);
+}
+
 // The box around the changed pixels of each tile of 8 x 8 pixels where any changed, row of
-// tiles after row of tiles, left to right.
+// tiles after row of tiles, left to right. Eight tiles at a time: the eight rows' words of
+// their columns, ORed, give each tile's columns; which tiles changed on each row, mirrored,
+// give each tile's rows.
 void changed_boxes(const ScreenChanges& changes, std::vector<TileBox>& boxes) {
     constexpr int bits = 64;
     constexpr int words_per_row = frame_width / bits;
-    static_assert(frame_width % bits == 0 && bits % tile == 0, "rows and tiles begin at a word");
+    static_assert(frame_width % bits == 0 && bits == tile * tile, "a word is a row of 8 tiles");
     boxes.clear();
-    const uint64_t* words = changes.changed_words();
-    Area row_boxes[tile_columns];
     for (int tr = 0; tr < tile_rows; ++tr) {
-        uint64_t any = 0;
-        for (int i = tr * tile * words_per_row; i < (tr + 1) * tile * words_per_row; ++i)
-            any |= words[i];
-        if (any == 0) continue;
-        std::fill(std::begin(row_boxes), std::end(row_boxes), Area{0, 0, 0, 0});
-        for (int r = tr * tile; r < (tr + 1) * tile; ++r) {
-            for (int i = 0; i < words_per_row; ++i) {
-                uint64_t w = words[r * words_per_row + i];
-                while (w != 0) {
-                    int t = std::countr_zero(w) / tile;  // the tile's eight bits in the word
-                    auto bits_of_tile = static_cast<uint8_t>(w >> (tile * t));
-                    w &= ~(uint64_t{0xFF} << (tile * t));
-                    int base = i * bits + tile * t;
-                    int first = base + std::countr_zero(bits_of_tile);
-                    int end = base + tile - std::countl_zero(bits_of_tile);
-                    Area& box = row_boxes[base / tile];
-                    if (box.width == 0) {
-                        box = Area{first, r, end - first, 1};
-                    } else {
-                        int x = std::min(box.x, first);
-                        box.width = std::max(box.x + box.width, end) - x;
-                        box.x = x;
-                        box.height = r + 1 - box.y;
-                    }
-                }
+        const uint64_t* band = changes.changed_words() + tr * tile * words_per_row;
+        for (int i = 0; i < words_per_row; ++i) {
+            uint64_t columns = 0;  // byte t: the columns of tile t that changed
+            uint64_t rows = 0;     // byte r: the tiles that changed on row r, then mirrored
+            for (int r = 0; r < tile; ++r) {
+                uint64_t word = band[r * words_per_row + i];
+                columns |= word;
+                rows |= uint64_t{ScreenChanges::nonzero_bytes(word)} << (tile * r);
             }
-        }
-        for (const Area& box : row_boxes) {
-            if (box.width != 0) boxes.push_back(TileBox{box, tr});
+            if (columns == 0) continue;
+            rows = transposed(rows);
+            for (unsigned tiles = ScreenChanges::nonzero_bytes(columns); tiles != 0;
+                 tiles &= tiles - 1) {
+                int t = std::countr_zero(tiles);
+                auto across = static_cast<uint8_t>(columns >> (tile * t));
+                auto down = static_cast<uint8_t>(rows >> (tile * t));
+                int left = std::countr_zero(across), top = std::countr_zero(down);
+                boxes.push_back(TileBox{Area{i * bits + tile * t + left, tr * tile + top,
+                                             tile - std::countl_zero(across) - left,
+                                             tile - std::countl_zero(down) - top},
+                                        tr});
+            }
         }
     }
 }
