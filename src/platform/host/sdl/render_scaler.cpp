@@ -12,6 +12,13 @@ namespace {
 // one at the usual ones); past that the intro scales the picture itself.
 constexpr size_t most_bands = 16;
 
+// X errors while the server's objects are made: one it refuses means the intro scales.
+bool setup_failed = false;
+int note_failure(::Display*, XErrorEvent*) {
+    setup_failed = true;
+    return 0;
+}
+
 XTransform transform_of(const SampledAxis& columns, const SampledBand& column,
                         const SampledAxis& rows, const SampledBand& row) {
     return XTransform{{{columns.scale, 0, column.offset},
@@ -23,12 +30,20 @@ XTransform transform_of(const SampledAxis& columns, const SampledBand& column,
 
 std::unique_ptr<RenderScaler> RenderScaler::create(::Display* display, ::Window window,
                                                    const XWindowAttributes& attributes, Area area) {
-    int event_base, error_base;
-    if (attributes.depth != 24 || !XRenderQueryExtension(display, &event_base, &error_base)) {
+    int event_base, error_base, major = 0, minor = 0;
+    // Transforms and filters came with Render 0.6.
+    if (attributes.depth != 24 || !XRenderQueryExtension(display, &event_base, &error_base) ||
+        !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 6)) {
         return nullptr;
     }
     std::unique_ptr<RenderScaler> scaler(new RenderScaler(display, area));
-    if (!scaler->set_up(window, attributes)) return nullptr;
+    XSync(display, False);
+    setup_failed = false;
+    auto* before = XSetErrorHandler(note_failure);
+    bool made = scaler->set_up(window, attributes);
+    XSync(display, False);
+    if (!made || setup_failed) scaler.reset();  // what it made goes while errors are noted
+    XSetErrorHandler(before);
     return scaler;
 }
 
@@ -73,13 +88,11 @@ bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes) 
 RenderScaler::~RenderScaler() {
     for (Picture band : band_pictures_)
         XRenderFreePicture(display_, band);
-    if (window_picture_) {
-        forget_picture(window_picture_);
-        XRenderFreePicture(display_, window_picture_);
-    }
+    if (window_picture_) XRenderFreePicture(display_, window_picture_);
     if (marker_) XFreePixmap(display_, marker_);
     if (pixmap_) XFreePixmap(display_, pixmap_);
     XSync(display_, False);  // before the memory beneath the pixmap goes
+    forget_picture(window_picture_);  // once the errors about it, if any, have come
 }
 
 bool RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
