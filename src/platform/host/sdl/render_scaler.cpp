@@ -91,7 +91,7 @@ RenderScaler::~RenderScaler() {
     if (window_picture_) XRenderFreePicture(display_, window_picture_);
     if (marker_) XFreePixmap(display_, marker_);
     if (pixmap_) XFreePixmap(display_, pixmap_);
-    XSync(display_, False);  // before the memory beneath the pixmap goes
+    XSync(display_, False);           // before the memory beneath the pixmap goes
     forget_picture(window_picture_);  // once the errors about it, if any, have come
 }
 
