@@ -103,10 +103,14 @@ bool RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
     for (const Area& part : parts) {
         Area out = scaler.output_of(part);
         if (out.width <= 0 || out.height <= 0) continue;  // rows shown on no line
-        for (int r = part.y; r < part.y + part.height; ++r) {
+        // The part's bounds in locals: the pixels written might otherwise be its fields.
+        const int first = part.x, end = part.x + part.width, bottom = part.y + part.height;
+        char* data = image->data;
+        const ptrdiff_t pitch = image->bytes_per_line;
+        for (int r = part.y; r < bottom; ++r) {
             const uint8_t* in = screen + r * frame_width;
-            auto* line = reinterpret_cast<uint32_t*>(image->data + r * image->bytes_per_line);
-            for (int c = part.x; c < part.x + part.width; ++c)
+            auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
+            for (int c = first; c < end; ++c)
                 line[c] = palette[in[c]];
         }
         if (!on_shared_memory_) {
