@@ -23,6 +23,22 @@ FramePainter::~FramePainter() {
     SDL_FreeFormat(format_);
 }
 
+void FramePainter::note(const Frame& frame) {
+    if (frame.changes) {
+        unshown_.add(*frame.changes);
+    } else {
+        unshown_known_ = false;
+    }
+}
+
+void FramePainter::note(const Frame& frame, HeldPicture& held) {
+    if (frame.changes) {
+        held.since.add(*frame.changes);
+    } else {
+        held.since_known = false;
+    }
+}
+
 void FramePainter::set_size(Size size) {
     size_ = size;
     area_ = sdl::picture_area(size.width, size.height);
@@ -43,6 +59,8 @@ const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels
         parts_ = all;
     } else if (std::memcmp(held.dac, frame.dac, sizeof held.dac) != 0) {
         parts_ = all;
+    } else if (held.since_known) {
+        parts_ = to_draw_.of(held.since, most_rectangles);
     } else {
         parts_ = to_draw_.find(frame.screen, held.screen, most_rectangles);
     }
@@ -52,14 +70,18 @@ const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels
     std::memcpy(held.screen, frame.screen, sizeof held.screen);
     std::memcpy(held.dac, frame.dac, sizeof held.dac);
     held.valid = true;
+    held.since.clear();
+    held.since_known = true;
 
     // What differs from the frame shown before.
     damage_.clear();
     if (!shown_valid_) {
         damage_.push_back(Area{0, 0, size_.width, size_.height});
     } else {
-        const auto& changed =
-            new_colours ? all : to_show_.find(frame.screen, shown_, most_rectangles);
+        const auto& changed = new_colours ? all
+                              : unshown_known_
+                                  ? to_show_.of(unshown_, most_rectangles)
+                                  : to_show_.find(frame.screen, shown_, most_rectangles);
         for (const Area& part : changed) {
             Area out = scaler_.output_of(part);
             damage_.push_back(Area{area_.x + out.x, area_.y + out.y, out.width, out.height});
@@ -68,6 +90,8 @@ const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels
     }
     std::memcpy(shown_, frame.screen, sizeof shown_);
     shown_valid_ = true;
+    unshown_.clear();
+    unshown_known_ = true;
     times.rectangles += damage_.size();
     times.scale_ns += watch.lap();
     return damage_;

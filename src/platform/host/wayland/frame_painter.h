@@ -19,11 +19,14 @@ namespace host::wayland {
 
 using sdl::Area;
 
-// What a buffer holds: the picture last drawn into it, if any since it was made.
+// What a buffer holds: the picture last drawn into it, if any since it was made, and what the
+// frames since have changed where they said so (else the pictures are compared).
 struct HeldPicture {
     uint8_t screen[frame_pixels];
     uint8_t dac[frame_dac_bytes];
     bool valid = false;
+    ScreenChanges since;
+    bool since_known = true;
 };
 
 class FramePainter {
@@ -32,6 +35,11 @@ class FramePainter {
     ~FramePainter();
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
+
+    // Every frame the window is given, drawn or not, before any is painted: what it changed
+    // is added to what the screen and each buffer (`held`) lack.
+    void note(const Frame& frame);
+    static void note(const Frame& frame, HeldPicture& held);
 
     // Buffers of `size` pixels from now on: the 4:3 area centred in them, the rest black; the
     // next frame is shown whole.
@@ -59,6 +67,8 @@ class FramePainter {
     std::vector<Area> damage_;
     uint8_t shown_[frame_pixels] = {};  // the frame shown last
     bool shown_valid_ = false;
+    ScreenChanges unshown_;  // what the frames since it changed
+    bool unshown_known_ = true;
 };
 
 }  // namespace host::wayland

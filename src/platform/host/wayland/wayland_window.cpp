@@ -527,6 +527,9 @@ void WaylandWindow::ask_for_frame_callback() {
 void WaylandWindow::present(const Frame& frame) {
     if (!surface_) return;
     sdl::Stopwatch watch(times_.timed);
+    painter_.note(frame);
+    for (auto& buffer : buffers_)
+        FramePainter::note(frame, buffer->held);
     dispatch(0);
     times_.events_ns += watch.lap();
     ++times_.frames;
