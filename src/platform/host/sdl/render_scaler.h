@@ -1,8 +1,8 @@
 // On X11, the X server scales the picture (Render, nearest filter): the intro keeps the
 // 320x200 picture in memory shared with the server and sends, a frame, the rectangles that
-// changed as the clip of one composite a band of the area. The intro writes a 256 KiB image
-// that stays in its caches instead of every line of a screen-sized one; the server writes the
-// screen's pixels as it did when it copied them from our scaled image.
+// changed as the clip of one composite a band of the area. The intro writes each changed
+// pixel once into a 256 KiB image instead of every line of it into a screen-sized one; the
+// server writes the screen's pixels as it did when it copied them from our scaled image.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -10,14 +10,14 @@ namespace host::sdl {
 // SDL would wait in vain for one to answer a request for full screen.
 bool window_manager_runs(SDL_Window* window);
 
-// Whether events may be waiting: false only on X11 when none is queued and none has arrived.
-// Reading SDL's events costs more than a frame's whole show where there are none.
 // The Render picture through which the intro draws on an X window, if any. The server frees
 // it with the window; an X error about it then means that the window has gone.
 void note_picture_of(unsigned long window, unsigned long picture);
 void forget_picture(unsigned long picture);
 unsigned long picture_of(unsigned long window);
 
+// Whether events may be waiting: false only on X11 when none is queued and none has arrived.
+// Reading SDL's events costs more than a frame's whole show where there are none.
 class EventCheck {
   public:
     explicit EventCheck(SDL_Window* window);
