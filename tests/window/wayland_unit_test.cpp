@@ -266,8 +266,8 @@ TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange)
             if (n % 3 == 0) continue;  // left out
 
             Buffer& b = buffers[(n % 5 == 0 ? 2 : n % 2)];  // now and then a third
-            const auto& damage = painter.paint(
-                frame, reinterpret_cast<uint8_t*>(b.pixels.data()), size.width * 4, b.held, times);
+            const auto& damage = painter.paint(frame, reinterpret_cast<uint8_t*>(b.pixels.data()),
+                                               size.width * 4, b.held, times);
             std::vector<uint32_t> expected = expected_pixels(f, size);
             ASSERT_EQ(b.pixels, expected);
             if (shown.empty()) {
