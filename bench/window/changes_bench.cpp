@@ -13,15 +13,10 @@
 #include "changed_areas.h"
 #include "driver.h"
 #include "picture_scaler.h"
+#include "presenter.h"
 #include "virtual_pc.h"
 
 namespace {
-
-uint64_t thread_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return uint64_t(ts.tv_sec) * 1'000'000'000 + uint64_t(ts.tv_nsec);
-}
 
 class NullConsole final : public host::Console {
   public:
@@ -60,9 +55,9 @@ class MeasuringDisplay final : public host::Display {
             return;
         }
         ++frames_;
-        uint64_t t0 = thread_ns();
+        uint64_t t0 = host::sdl::cpu_ns();
         const auto& found = finder_.find(frame.screen, shown_, most_rectangles);
-        uint64_t t1 = thread_ns();
+        uint64_t t1 = host::sdl::cpu_ns();
         size_t compared = found.size();
         for (const auto& p : found)
             compared_source_pixels_ += static_cast<uint64_t>(p.width * p.height);
@@ -74,20 +69,20 @@ class MeasuringDisplay final : public host::Display {
         compared_rectangles_ += compared;
         std::memcpy(shown_, frame.screen, sizeof shown_);
 
-        t0 = thread_ns();
+        t0 = host::sdl::cpu_ns();
         const auto& parts = finder_.of(*frame.changes, most_rectangles);
-        t1 = thread_ns();
+        t1 = host::sdl::cpu_ns();
         noted_ns_ += t1 - t0;
         rectangles_ += parts.size();
         for (const auto& p : parts)
             source_pixels_ += static_cast<uint64_t>(p.width * p.height);
         for (Screen& s : screens_) {
-            t0 = thread_ns();
+            t0 = host::sdl::cpu_ns();
             for (const auto& p : parts) {
                 s.scaler.draw(frame.screen, palette_, reinterpret_cast<uint8_t*>(s.pixels.data()),
                               s.area.width * 4, p);
             }
-            t1 = thread_ns();
+            t1 = host::sdl::cpu_ns();
             s.scale_ns += t1 - t0;
             for (const auto& p : parts) {
                 host::sdl::Area out = s.scaler.output_of(p);

@@ -17,6 +17,7 @@
 
 #include "desktop_window.h"
 #include "paced_screen.h"
+#include "presenter.h"
 #include "setting.h"
 #include "show.h"
 #include "virtual_pc.h"
@@ -46,21 +47,15 @@ uint64_t cpu_ns() {
     return ns(usage.ru_utime) + ns(usage.ru_stime);
 }
 
-uint64_t thread_cpu_ns() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return uint64_t(ts.tv_sec) * 1'000'000'000 + uint64_t(ts.tv_nsec);
-}
-
 // The intro program's clock, noting the CPU time the guest's thread spends between its waits.
 class TimingClock final : public host::Clock {
   public:
     uint64_t now() override { return inner_.now(); }
     void idle_until(uint64_t dot) override {
-        uint64_t start = thread_cpu_ns();
+        uint64_t start = host::sdl::cpu_ns();
         if (woke_) awake_ns += start - woke_;
         inner_.idle_until(dot);
-        woke_ = thread_cpu_ns();
+        woke_ = host::sdl::cpu_ns();
     }
     uint64_t awake_ns = 0;
     host::PacedClock& paced() { return inner_; }

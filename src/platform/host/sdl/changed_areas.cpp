@@ -191,6 +191,20 @@ void join(const std::vector<Span>& spans, int waste, std::vector<Area>& out) {
     }
 }
 
+// Joined with more and more waste allowed until at most `most` rectangles are left in
+// `areas`; in the end, one around all.
+template <class Join>
+void join_to_at_most(size_t most, std::vector<Area>& areas, Join join) {
+    for (int waste : {16, 64, 256, 1024}) {
+        join(waste);
+        if (areas.size() <= most) return;
+    }
+    Area all = areas.front();
+    for (const Area& a : areas)
+        all = united(all, a);
+    areas.assign(1, all);
+}
+
 }  // namespace
 
 const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t most) {
@@ -199,40 +213,15 @@ const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t m
         return areas_;
     }
     changed_boxes(changes, boxes_);
-    // More and more waste allowed until few enough rectangles are left; in the end, one
-    // around all.
-    for (int waste : {16, 64, 256, 1024}) {
-        join_boxes(boxes_, waste, areas_, open_[0], open_[1]);
-        if (areas_.size() <= most) return areas_;
-    }
-    Area all = areas_.front();
-    for (const Area& a : areas_)
-        all = united(all, a);
-    areas_.assign(1, all);
+    join_to_at_most(most, areas_,
+                    [&](int waste) { join_boxes(boxes_, waste, areas_, open_[0], open_[1]); });
     return areas_;
 }
 
 const std::vector<Area>& ChangedAreas::find(const uint8_t* now, const uint8_t* before,
                                             size_t most) {
     find_spans(now, before, spans_);
-    return join_spans(most);
-}
-
-const std::vector<Area>& ChangedAreas::join_spans(size_t most) {
-    if (spans_.empty()) {
-        areas_.clear();
-        return areas_;
-    }
-    // More and more waste allowed until few enough rectangles are left; in the end, one
-    // around all.
-    for (int waste : {16, 64, 256, 1024}) {
-        join(spans_, waste, areas_);
-        if (areas_.size() <= most) return areas_;
-    }
-    Area all = areas_.front();
-    for (const Area& a : areas_)
-        all = united(all, a);
-    areas_.assign(1, all);
+    join_to_at_most(most, areas_, [&](int waste) { join(spans_, waste, areas_); });
     return areas_;
 }
 

@@ -34,8 +34,6 @@ class ChangedAreas {
     };
 
   private:
-    const std::vector<Area>& join_spans(size_t most);
-
     std::vector<Span> spans_;
     std::vector<TileBox> boxes_;
     std::vector<size_t> open_[2];  // while joining the tiles' boxes
