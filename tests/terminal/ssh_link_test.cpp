@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "answering_terminal.h"
 #include "colour.h"
+#include "desktop.h"
 #include "kitty_encoder.h"
 #include "model_terminal.h"
 #include "sixel_encoder.h"
@@ -159,6 +162,59 @@ std::multimap<size_t, uint32_t> frames_by_picture(TerminalKind kind, uint32_t fr
     return by_picture;
 }
 
+// What the user saw: each picture at the end of its frame, as its hash, and how the show ended.
+struct Watched {
+    struct Shown {
+        Clock::time_point at;
+        size_t picture;
+    };
+    std::vector<Shown> shown;
+    Clock::time_point start, esc_at;  // the first question came; Esc typed
+    size_t shown_before_esc = 0;
+    double esc_to_credit = 0;
+    std::optional<int> status;
+};
+
+AnsweringOptions options_for(TerminalKind kind) {
+    AnsweringOptions options;
+    options.kind = kind;
+    options.environment = {kind == TerminalKind::kitty   ? "TERM=xterm-kitty"
+                           : kind == TerminalKind::sixel ? "TERM=xterm"
+                                                         : "TERM=xterm-256color"};
+    return options;
+}
+
+// Runs `program` in the terminal, watches the show for `seconds`, then types Esc and waits for
+// the credit line and the end.
+Watched watch(const std::string& program, const std::vector<std::string>& arguments,
+              const AnsweringOptions& options, double seconds) {
+    Watched w;
+    AnsweringTerminal user(program, arguments, options);
+    Screen screen(options.kind);
+    user.picture = [&](std::string_view bytes) { screen.read(bytes); };
+    user.frame_end = [&] {
+        w.shown.push_back({Clock::now(), std::hash<std::string>{}(screen.shown())});
+    };
+    EXPECT_TRUE(user.run_until(20, [&] { return user.asked_at().has_value(); }))
+        << "the intro asked nothing";
+    if (!user.asked_at()) return w;
+    w.start = *user.asked_at();
+    user.run_until(seconds, [&] { return seconds_between(w.start, Clock::now()) >= seconds; });
+    w.esc_at = Clock::now();
+    w.shown_before_esc = w.shown.size();
+    user.type("\x1b");
+    EXPECT_TRUE(user.run_until(10, [&] {
+        return user.text_after().find(credit) != std::string::npos;
+    })) << "no credit line";
+    w.esc_to_credit = seconds_between(w.esc_at, Clock::now());
+    w.status = user.wait_for_exit(10);
+    EXPECT_EQ(screen.error(), "");
+    return w;
+}
+
+const std::string intro_command =
+    "env COLORTERM=truecolor LC_ALL=C.UTF-8 " + testing_pc::shell_quoted(INTRO_PROGRAM);
+
 struct Link {
     const char* name;
     TerminalKind kind;
@@ -179,39 +235,11 @@ TEST_P(SlowLink, ShowsTheNewestFramesAndEscEndsTheShowAtOnce) {
     auto frames = frames_by_picture(link.kind, uint32_t((show_seconds + 3) * frame_rate));
     ASSERT_FALSE(frames.empty());
 
-    AnsweringOptions options;
-    options.kind = link.kind;
-    options.environment = {link.kind == TerminalKind::kitty   ? "TERM=xterm-kitty"
-                           : link.kind == TerminalKind::sixel ? "TERM=xterm"
-                                                              : "TERM=xterm-256color"};
-    const std::string command =
-        "env COLORTERM=truecolor LC_ALL=C.UTF-8 " + testing_pc::shell_quoted(INTRO_PROGRAM);
-    AnsweringTerminal user("/usr/bin/ssh", server.ssh_arguments(command, link.bytes_per_second),
-                           options);
-    Screen screen(link.kind);
-    struct Shown {
-        Clock::time_point at;
-        size_t picture;
-    };
-    std::vector<Shown> shown;
-    user.picture = [&](std::string_view bytes) { screen.read(bytes); };
-    user.frame_end = [&] {
-        shown.push_back({Clock::now(), std::hash<std::string>{}(screen.shown())});
-    };
-    ASSERT_TRUE(user.run_until(20, [&] { return user.asked_at().has_value(); }))
-        << "the intro asked nothing";
-    const Clock::time_point start = *user.asked_at();
-    user.run_until(show_seconds,
-                   [&] { return seconds_between(start, Clock::now()) >= show_seconds; });
-    const Clock::time_point esc_at = Clock::now();
-    const size_t shown_before_esc = shown.size();
-    user.type("\x1b");
-    EXPECT_TRUE(user.run_until(10, [&] {
-        return user.text_after().find(credit) != std::string::npos;
-    })) << "no credit line";
-    const double esc_to_credit = seconds_between(esc_at, Clock::now());
-    EXPECT_EQ(user.wait_for_exit(10), 0);
-    EXPECT_EQ(screen.error(), "");
+    Watched w = watch("/usr/bin/ssh", server.ssh_arguments(intro_command, link.bytes_per_second),
+                      options_for(link.kind), show_seconds);
+    EXPECT_EQ(w.status, 0);
+    const auto& shown = w.shown;
+    const size_t shown_before_esc = w.shown_before_esc;
 
     // Each picture before Esc is the frame of its number: the newest the show can have drawn
     // by then that looks so.
@@ -219,7 +247,7 @@ TEST_P(SlowLink, ShowsTheNewestFramesAndEscEndsTheShowAtOnce) {
     double worst_behind = 0;
     uint32_t last_number = 0;
     for (size_t i = 0; i < shown_before_esc; ++i) {
-        const double at = seconds_between(start, shown[i].at);
+        const double at = seconds_between(w.start, shown[i].at);
         const auto possible = uint32_t(at * frame_rate + 2);
         uint32_t number = 0;
         auto [first, end] = frames.equal_range(shown[i].picture);
@@ -230,15 +258,15 @@ TEST_P(SlowLink, ShowsTheNewestFramesAndEscEndsTheShowAtOnce) {
         last_number = number;
         // Until the next picture, this one is the newest shown.
         const double until =
-            seconds_between(start, i + 1 < shown_before_esc ? shown[i + 1].at : esc_at);
+            seconds_between(w.start, i + 1 < shown_before_esc ? shown[i + 1].at : w.esc_at);
         if (until >= settle_seconds)
             worst_behind = std::max(worst_behind, until - number / frame_rate);
     }
     EXPECT_LE(worst_behind, 0.3) << "the newest frame shown behind the show";
-    EXPECT_LE(esc_to_credit, 1.5);
+    EXPECT_LE(w.esc_to_credit, 1.5);
     RecordProperty("frames_shown", int(shown_before_esc));
     RecordProperty("worst_behind_ms", int(worst_behind * 1000));
-    RecordProperty("esc_to_credit_ms", int(esc_to_credit * 1000));
+    RecordProperty("esc_to_credit_ms", int(w.esc_to_credit * 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SlowLink,
@@ -249,5 +277,39 @@ INSTANTIATE_TEST_SUITE_P(Links, SlowLink,
                                            Link{"HalfBlocks64kB", TerminalKind::text, 64000},
                                            Link{"HalfBlocks250kB", TerminalKind::text, 250000}),
                          [](const auto& link) { return std::string(link.param.name); });
+
+// Over SSH with no display named, the show goes to the terminal even where the same user's
+// compositor runs (its socket, wayland-0, in the runtime folder given).
+TEST(TerminalChosen, OverSshWhileACompositorRuns) {
+    testing_pc::Weston weston("", 640, 480, {.headless = true});
+    ASSERT_TRUE(weston.ready()) << weston.log();
+    std::string runtime, socket;
+    for (const auto& [name, value] : weston.client_environment()) {
+        (name == "XDG_RUNTIME_DIR" ? runtime : socket) = value;
+    }
+    std::filesystem::create_symlink(runtime + "/" + socket, runtime + "/wayland-0");
+    testing_pc::SshServer server(LINK_LIMITER);
+    ASSERT_TRUE(server.ready()) << server.error();
+    Watched w =
+        watch("/usr/bin/ssh",
+              server.ssh_arguments(
+                  "XDG_RUNTIME_DIR=" + testing_pc::shell_quoted(runtime) + " " + intro_command, 0),
+              options_for(TerminalKind::kitty), 2);
+    EXPECT_GT(w.shown_before_esc, 10u) << "frames shown in the terminal";
+    EXPECT_EQ(w.status, 0);
+}
+
+// Asked for, the terminal takes the show inside a desktop session too.
+TEST(TerminalChosen, WhenAskedForOnTheDesktop) {
+    testing_pc::XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "no X server";
+    AnsweringOptions options = options_for(TerminalKind::text);
+    options.environment.insert(options.environment.end(),
+                               {"DISPLAY=" + x.display(), "INTRO_WINDOW_PATH=terminal",
+                                "COLORTERM=truecolor", "LC_ALL=C.UTF-8"});
+    Watched w = watch(INTRO_PROGRAM, {}, options, 2);
+    EXPECT_GT(w.shown_before_esc, 10u) << "frames shown in the terminal";
+    EXPECT_EQ(w.status, 0);
+}
 
 }  // namespace
