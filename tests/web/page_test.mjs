@@ -10,6 +10,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {audit, categories} from './lighthouse.mjs';
 import {browserName, launchBrowser, readPng, readShownFrame, serve, showState, steppedFrame,
         waitForFrame, waitForLog} from './harness.mjs';
 
@@ -434,3 +435,22 @@ for (const thread of ['worker', 'main']) {
   });
 
 }  // for each thread
+
+// Lighthouse's mobile audit (a phone on a slow 4G network, the CPU four times slower) of the
+// page as a web host serves it, gzip-compressed, in Chromium.
+test('Lighthouse: the three files and intro.html score 90 or more in each category, first paint within 1 s', chromiumOnly, async () => {
+  const {server: host, url: hosted} = await serve(pageDir, {compress: true});
+  try {
+    for (const address of [hosted, `${hosted}intro.html`]) {
+      const result = await audit(address);
+      for (const category of categories) {
+        assert.ok(result.scores[category] >= 90,
+                  `${address}: ${category} ${result.scores[category]}; ${result.failing.join(', ')}`);
+      }
+      assert.ok(result.fcpMs < 1000, `${address}: first contentful paint at ${result.fcpMs} ms`);
+      assert.deepEqual(result.errors, [], `${address}: console errors`);
+    }
+  } finally {
+    host.close();
+  }
+});
