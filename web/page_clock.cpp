@@ -1,7 +1,6 @@
 #include "page_clock.h"
 
 #include <algorithm>
-#include <string>
 
 #include "vga_timing.h"
 
@@ -52,9 +51,8 @@ void PageClock::measure(double time_ms) {
     std::nth_element(intervals_ms_, intervals_ms_ + measured_intervals / 2,
                      intervals_ms_ + measured_intervals);
     refresh_rate_ = 1000.0 / intervals_ms_[measured_intervals / 2];
-    // The desktop's rule; the page has no line to tell the user, only its console.
-    std::string note;
-    host::PaceChoice choice = host::choose_pace(pace_, refresh_rate_, note);
+    // The desktop's rule.
+    host::PaceChoice choice = host::choose_pace(pace_, refresh_rate_);
     if (choice.pace == host::Pace::display) refreshes_per_frame_ = choice.refreshes;
 }
 

@@ -15,7 +15,7 @@ void PacedScreen::open() {
     if (chosen_) return;  // chosen once, for the whole show
     chosen_ = true;
     refresh_rate_at_open_ = screen_.refresh_rate();
-    choice_ = host::choose_pace(setting_, refresh_rate_at_open_, note_);
+    choice_ = host::choose_pace(setting_, refresh_rate_at_open_);
     if (choice_.pace == host::Pace::display) {
         screen_.pace_by_refresh(choice_.refreshes);
         clock_.follow_display();
@@ -24,9 +24,9 @@ void PacedScreen::open() {
 
 void PacedScreen::close() {
     screen_.close();
-    if (note_.empty()) return;
-    std::fprintf(stderr, "intro: %s\n", note_.c_str());
-    note_.clear();
+    if (!choice_.note) return;
+    std::fprintf(stderr, "intro: %s\n", choice_.note);
+    choice_.note = nullptr;
 }
 
 }  // namespace intro_app

@@ -1,7 +1,6 @@
 // The screen the show is on, with the show's pace chosen as it opens (see pace.h).
 #pragma once
 
-#include <string>
 
 #include "clock.h"
 #include "display.h"
@@ -38,7 +37,6 @@ class PacedScreen final : public host::Display {
     bool chosen_ = false;
     host::PaceChoice choice_;
     double refresh_rate_at_open_ = 0;
-    std::string note_;  // for stderr, as the screen closes
 };
 
 }  // namespace intro_app

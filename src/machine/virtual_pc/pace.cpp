@@ -24,8 +24,7 @@ int refreshes_per_frame(double refresh_hz) {
     return best;
 }
 
-PaceChoice choose_pace(PaceSetting setting, double refresh_hz, std::string& note) {
-    note.clear();
+PaceChoice choose_pace(PaceSetting setting, double refresh_hz) {
     int n = refreshes_per_frame(refresh_hz);
     PaceChoice display{Pace::display, n};
     PaceChoice vga{Pace::vga, 0};
@@ -34,7 +33,7 @@ PaceChoice choose_pace(PaceSetting setting, double refresh_hz, std::string& note
             return vga;
         case PaceSetting::display:
             if (n > 0) return display;
-            note =
+            vga.note =
                 "INTRO_PACE is 'display', but the display does not say when it refreshes; "
                 "paced by the VGA's 70.086 Hz";
             return vga;

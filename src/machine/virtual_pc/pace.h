@@ -7,8 +7,6 @@
 // and the show runs at the display's rate (at 60 Hz 14% slower).
 #pragma once
 
-#include <string>
-
 namespace host {
 
 enum class Pace { vga, display };
@@ -19,6 +17,9 @@ enum class PaceSetting { automatic, display, vga };
 struct PaceChoice {
     Pace pace = Pace::vga;
     int refreshes = 0;  // in the display's pace, the refreshes a frame is shown for; else 0
+    // Where the choice is not what was asked for, a line for the user (without the program's
+    // name); else null.
+    const char* note = nullptr;
 };
 
 // The whole number N of refreshes that brings `refresh_hz` / N nearest the VGA's 70.086 Hz
@@ -28,8 +29,7 @@ int refreshes_per_frame(double refresh_hz);
 // The pace for a display refreshing at `refresh_hz` (0 where it does not say), as `setting`
 // asks: display or vga forces one; by default the display's, where its rate divided by N lies
 // within 20% of 70.086 Hz, else the VGA's. Where the display's pace is asked for but the
-// display does not say when it refreshes, the VGA's, and `note` says so in a line for the user
-// (without the program's name); otherwise `note` is left empty.
-PaceChoice choose_pace(PaceSetting setting, double refresh_hz, std::string& note);
+// display does not say when it refreshes, the VGA's, with a note saying so.
+PaceChoice choose_pace(PaceSetting setting, double refresh_hz);
 
 }  // namespace host
