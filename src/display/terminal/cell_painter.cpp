@@ -165,11 +165,22 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
         return std::tie(a_blank, a.fg, a.bg, a.index) < std::tie(b_blank, b.fg, b.bg, b.index);
     });
     // Cells still to be drawn next to a change that the pen shows as it is (mostly the blanks
-    // a star left beside where it is now) are drawn on the way, for a byte each instead of a
-    // cursor movement of their own.
+    // a star left beside, above or below where it is now) are drawn on the way, for a byte
+    // and a short movement each instead of a longer one of their own.
     auto on_the_way = [&](int index) {
         return to_draw_[static_cast<size_t>(index)] &&
                !glyph_for_pen(target_[static_cast<size_t>(index)]).empty();
+    };
+    const int rows = fit_.cell_rows();
+    // Such a cell in the rows just above and below `index`, near it; -1 where there is none.
+    auto nearby = [&](int index) {
+        const int row = index / width, column = index % width;
+        for (int r : {row + 1, row - 1}) {
+            for (int c = column - 1; r >= 0 && r < rows && c <= column + 1; ++c) {
+                if (c >= 0 && c < width && on_the_way(r * width + c)) return r * width + c;
+            }
+        }
+        return -1;
     };
     for (const Change& change : changes_) {
         if (!to_draw_[static_cast<size_t>(change.index)]) continue;  // drawn on the way
@@ -179,10 +190,16 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
                on_the_way(first - 1))
             --first;
         move_to(first, out);
+        int last = change.index;
         while (cursor_ >= first && cursor_ <= change.index)
             draw(cursor_, out);
         for (int next = change.index + 1; cursor_ == next && on_the_way(next); ++next)
-            draw(next, out);
+            draw(last = next, out);
+        // And those above and below.
+        for (int near = nearby(last); near >= 0; near = nearby(last)) {
+            move_to(near, out);
+            draw(last = near, out);
+        }
     }
 }
 
