@@ -13,8 +13,8 @@ packages_for() {
         dos) echo "dosbox xvfb xdotool" ;;
         # Building the web page and serving it (scripts/serve-web.sh).
         web) echo "emscripten python3" ;;
-        # The browser of the page's tests.
-        web-test) echo "chromium" ;;
+        # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.
+        web-test) echo "chromium gir1.2-webkit2-4.1 python3-gi" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).

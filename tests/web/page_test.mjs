@@ -308,6 +308,30 @@ for (const thread of ['worker', 'main']) {
     }
   });
 
+  test(`${thread}: loaded again in the same tab after the show ended, the page shows the picture again`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 3);
+    await page.keyboard.down('Escape');  // let go once the intro has seen it in port 60h
+    await waitForLog(page, 'latch', 1);
+    await page.keyboard.up('Escape');
+    await page.waitForFunction(() => intro.ended);
+    await page.reload();
+    await page.waitForFunction(() => intro.thread !== '');
+    assert.equal(await page.evaluate(() => intro.thread), thread);
+    await waitForFrame(page, 70);
+    await assertSteppedFrame(await readShownFrame(page));
+    // What the screen shows, not only the canvas: stars and the red text.
+    const png = readPng(await page.locator('#picture').screenshot());
+    let red = 0, grey = 0;
+    for (let j = 0; j < png.data.length; j += png.channels) {
+      const [r, g, b] = [png.data[j], png.data[j + 1], png.data[j + 2]];
+      if (isRed(r, g, b)) ++red; else if (isGrey(r, g, b)) ++grey;
+    }
+    assert.ok(red > 1000 && grey > 100, `on the screen: ${red} red pixels, ${grey} grey`);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: a hidden tab holds the show, which goes on without catching up`, async () => {
     const intro = await openIntro();
     const {page} = intro;
@@ -415,3 +439,61 @@ for (const thread of ['worker', 'main']) {
   });
 
 }  // for each thread
+
+// Where the show cannot start, the page says why and what to do, on the page: the text of
+// its status line, which is visible, and nothing on the console but that.
+async function openFailing(address, prepare = async () => {}) {
+  const page = await browser.newPage({viewport: {width: 960, height: 720}});
+  const messages = [];
+  page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+  page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
+  await prepare(page);
+  await page.goto(address);
+  await page.waitForFunction(() => intro.cannotStart !== '');
+  const said = await page.evaluate(() => intro.cannotStart);
+  assert.equal(await page.locator('#status').innerText(), said);
+  assert.ok(await page.locator('#status').isVisible(), 'the explanation is on the screen');
+  await page.close();
+  return {said, messages};
+}
+
+const cannotStart = [
+  {
+    what: 'index.html opened from the file system',
+    address: () => pathToFileURL(path.join(pageDir, 'index.html')).href,
+    said: 'The intro cannot start: opened from the file system, this page may not load ' +
+          'intro.wasm beside it. Open intro.html instead (the page in one file), or serve ' +
+          'this folder (scripts/serve-web.sh).',
+  },
+  {
+    what: 'a browser without WebAssembly',
+    address: () => url,
+    prepare: (page) => page.addInitScript(() => delete window.WebAssembly),
+    said: 'The intro cannot start: this browser runs no WebAssembly, which the intro is made ' +
+          'of (or has it turned off).',
+  },
+];
+for (const {what, address, prepare, said} of cannotStart) {
+  test(`${what}: the page says why it cannot start and what to do`, async () => {
+    const failing = await openFailing(address(), prepare);
+    assert.equal(failing.said, said);
+    // The browser's own line about the file it refused may come too.
+    assert.deepEqual(failing.messages.filter((m) => m.text.startsWith('intro:')),
+                     [{type: 'error', text: `intro: ${said}`}]);
+  });
+}
+
+test('a page whose policy blocks workers runs the intro on the main thread', async () => {
+  const page = await browser.newPage({viewport: {width: 960, height: 720}});
+  await page.route(url, async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({response, headers: {...response.headers(),
+                                             'content-security-policy': "worker-src 'none'"}});
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => intro.thread !== '' || intro.cannotStart !== '');
+  assert.equal(await page.evaluate(() => intro.cannotStart), '');
+  assert.equal(await page.evaluate(() => intro.thread), 'main');
+  await waitForFrame(page, 3);
+  await page.close();
+});
