@@ -11,14 +11,27 @@
 // behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
 // (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
 // each animation frame the intro woke for; `ask('picture')` to the frame in the canvas, `number`
-// and `rgba`.
+// and `rgba`. `say(text)` puts one or two lines on the page's status line, over the screen
+// (#status), or with '' takes them away; the page says "Starting the intro…" there until the
+// first frame is drawn.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
   var canvas = document.getElementById('picture');
   var textScreen = document.getElementById('text');
-  var status = document.getElementById('status');
+  // One line or two of what the page has to say before the show or instead of it: the first
+  // thing the page paints, so that the browser counts its content from the start while the
+  // picture comes from a worker.
+  var statusLine = document.getElementById('status');
+  var controls = document.getElementById('controls');
+  var endButton = document.getElementById('end');
+  var fullScreenButton = document.getElementById('full-screen');
 
   var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1, cannotStart: ''};
+  // Puts `text` on the status line, or with '' takes the line away.
+  page.say = function (text) {
+    statusLine.textContent = text;
+    statusLine.hidden = !text;
+  };
   var machine = null;  // the machine, or what passes messages on to it in its worker
   var pending = [];    // what was told to the machine before it was there
 
@@ -43,8 +56,12 @@ var intro = (function () {
       page.ended = true;
       page.returnCode = returnCode;
       document.title = 'The intro has ended';
+      endButton.hidden = true;
     },
-    firstFrame: function (epochMs) { page.firstFrameMs = epochMs - performance.timeOrigin; },
+    firstFrame: function (epochMs) {
+      page.firstFrameMs = epochMs - performance.timeOrigin;
+      page.say('');
+    },
   };
 
   // Text mode starts on a cleared screen with the cursor at the top left.
@@ -184,16 +201,15 @@ var intro = (function () {
   // two lines where the picture would be (and on the console).
   function explain(text) {
     page.cannotStart = text;
-    status.textContent = text;
-    status.hidden = false;
+    page.say(text);
     console.error('intro: ' + text);
   }
   var openedFromFile = location.protocol === 'file:';
   function whyNoStart(error) {
     if (openedFromFile && typeof introWasm !== 'function') {
-      return 'The intro cannot start: opened from the file system, this page may not load ' +
-             'intro.wasm beside it. Open intro.html instead (the page in one file), or serve ' +
-             'this folder (scripts/serve-web.sh).';
+      return 'The intro cannot start: a page opened from the file system may not load intro.wasm.\n' +
+             'Open intro.html instead (the page in one file), or serve this folder ' +
+             '(scripts/serve-web.sh).';
     }
     return 'The intro cannot start: ' + (error && error.message || error) + '.';
   }
@@ -208,8 +224,8 @@ var intro = (function () {
   // where the canvas can be handed over; the worker's answer tells whether it can draw. The
   // WebAssembly is compiled here meanwhile, and goes to the worker compiled.
   var wasmModule = typeof WebAssembly !== 'object'
-      ? Promise.reject(new Error('this browser runs no WebAssembly, which the intro is made ' +
-                                 'of (or has it turned off)'))
+      ? Promise.reject(new Error('this browser runs no WebAssembly, or has it turned off.\n' +
+                                 'The intro is made of it: a browser of 2017 or later runs it'))
       : (typeof introWasm === 'function'
           ? introWasm()
           : fetch('intro.wasm').then(function (response) {
@@ -329,6 +345,26 @@ var intro = (function () {
   screenArea.addEventListener('dblclick', function () {
     if (lastPointerType === 'mouse') toggleFullScreen();
   });
+
+  // The ways to end the show and go full screen, in words and as buttons, come up while a mouse
+  // moves over the page, and while a button has the keyboard's focus (by the style sheet).
+  // Where the page may not go full screen (in a frame that does not allow it), none is offered.
+  var controlsShownMs = 3000, controlsTimer = 0;
+  addEventListener('pointermove', function (event) {
+    if (event.pointerType !== 'mouse') return;
+    controls.classList.add('shown');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(function () { controls.classList.remove('shown'); }, controlsShownMs);
+  });
+  endButton.addEventListener('click', function () {
+    if (!page.ended) tell('tapKey', 0x01);
+  });
+  fullScreenButton.addEventListener('click', toggleFullScreen);
+  if (!document.fullscreenEnabled) {
+    fullScreenButton.hidden = true;
+    document.getElementById('ways').textContent =
+        'Esc, or a tap on a touch screen, ends the show.';
+  }
   addEventListener('keydown', function (event) {
     if (event.code === 'KeyF' && !event.repeat && !event.ctrlKey && !event.altKey &&
         !event.metaKey) {

@@ -22,9 +22,9 @@ import dosbox_harness  # noqa: E402  (its Xvfb on a free display number)
 
 WIDTH, HEIGHT = 640, 480
 TIMEOUT = 20.0
-FILE_SAYS = ("The intro cannot start: opened from the file system, this page may not load "
-             "intro.wasm beside it. Open intro.html instead (the page in one file), or serve "
-             "this folder (scripts/serve-web.sh).")
+FILE_SAYS = ("The intro cannot start: a page opened from the file system may not load "
+             "intro.wasm.\nOpen intro.html instead (the page in one file), or serve this folder "
+             "(scripts/serve-web.sh).")
 
 
 class Failure(Exception):
