@@ -20,7 +20,10 @@ const char usage_text[] =
     "                 (whole numbers 1 to 16); 5x6 gives 1600x1200 square pixels\n"
     "  --from K       write frames K and later only\n"
     "  --help         show this text\n"
-    "  --version      show the program's name and version\n";
+    "  --version      show the program's name and version\n"
+    "Exit status: the intro's return code (0), also when it still runs after the last frame;\n"
+    "1 when an output cannot be written, 2 for bad arguments; 128+N when signal N stopped it\n"
+    "(130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT).\n";
 
 const char version_text[] = "intro-capture " INTRO_VERSION "\n";
 
