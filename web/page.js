@@ -207,9 +207,8 @@ var intro = (function () {
   var openedFromFile = location.protocol === 'file:';
   function whyNoStart(error) {
     if (openedFromFile && typeof introWasm !== 'function') {
-      return 'The intro cannot start: a page opened from the file system may not load intro.wasm.\n' +
-             'Open intro.html instead (the page in one file), or serve this folder ' +
-             '(scripts/serve-web.sh).';
+      return 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+             'Open intro.html instead, or serve this folder (scripts/serve-web.sh).';
     }
     return 'The intro cannot start: ' + (error && error.message || error) + '.';
   }

@@ -470,7 +470,7 @@ async function openFailing(address, prepare = async () => {}) {
   await page.goto(address);
   await page.waitForFunction(() => intro.cannotStart !== '');
   const said = await page.evaluate(() => intro.cannotStart);
-  assert.equal(await page.locator('#status').innerText(), said);
+  assert.equal(await page.locator('#status').textContent(), said);
   assert.ok(await page.locator('#status').isVisible(), 'the explanation is on the screen');
   await page.close();
   return {said, messages};
@@ -480,9 +480,8 @@ const cannotStart = [
   {
     what: 'index.html opened from the file system',
     address: () => pathToFileURL(path.join(pageDir, 'index.html')).href,
-    said: 'The intro cannot start: a page opened from the file system may not load intro.wasm.\n' +
-          'Open intro.html instead (the page in one file), or serve this folder ' +
-          '(scripts/serve-web.sh).',
+    said: 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+          'Open intro.html instead, or serve this folder (scripts/serve-web.sh).',
   },
   {
     what: 'a browser without WebAssembly',

@@ -22,9 +22,8 @@ import dosbox_harness  # noqa: E402  (its Xvfb on a free display number)
 
 WIDTH, HEIGHT = 640, 480
 TIMEOUT = 20.0
-FILE_SAYS = ("The intro cannot start: a page opened from the file system may not load "
-             "intro.wasm.\nOpen intro.html instead (the page in one file), or serve this folder "
-             "(scripts/serve-web.sh).")
+FILE_SAYS = ("The intro cannot start here: a page opened as a file may not load intro.wasm.\n"
+             "Open intro.html instead, or serve this folder (scripts/serve-web.sh).")
 
 
 class Failure(Exception):
@@ -176,7 +175,7 @@ def main():
         browser.load((page_dir / "index.html").as_uri())
         said = browser.poll("return intro.cannotStart", "index.html from the file system: a word")
         shown = browser.run("var s = document.getElementById('status');"
-                            "return !s.hidden && s.getClientRects().length > 0 && s.innerText")
+                            "return !s.hidden && s.getClientRects().length > 0 && s.textContent")
         if said != FILE_SAYS or shown != said:
             raise Failure(f"index.html from the file system says {said!r}, shows {shown!r}")
         print(f"index.html from the file system says: {said}")
