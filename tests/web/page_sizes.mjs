@@ -33,3 +33,27 @@ export function sizeTable(rows) {
   return [line('bytes sent', ['as is', 'gzip -9', 'br -q11']),
           ...rows.map(([label, figures]) => line(label, figures))].join('\n');
 }
+
+// The text of docs/web.md with its figures of `rows` put in: the table of bytes sent, and the
+// sizes its first paragraph rounds to KB.
+export function withSizes(doc, rows) {
+  const start = doc.indexOf('bytes sent'), end = doc.indexOf('\n', doc.indexOf('intro.html', start));
+  if (start < 0 || end < 0) throw new Error('docs/web.md has no table of bytes sent');
+  const kb = (bytes) => Math.round(bytes / 1000);
+  const [three, threeGzip] = rows.find(([name]) => name === 'the three')[1];
+  const [single] = rows.find(([name]) => name === 'intro.html')[1];
+  return (doc.slice(0, start) + sizeTable(rows) + doc.slice(end))
+      .replace(/about \d+ KB together \(\d+ KB\s+sent gzip-compressed\)/,
+               `about ${kb(three)} KB together (${kb(threeGzip)} KB sent gzip-compressed)`)
+      .replace(/`intro\.html` \(\d+ KB\)/, `\`intro.html\` (${kb(single)} KB)`);
+}
+
+// node page_sizes.mjs PAGE_DIR DOCS_WEB_MD: puts the page's sizes into docs/web.md.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const {readFileSync, writeFileSync} = await import('node:fs');
+  const [pageDir, docPath] = process.argv.slice(2);
+  const doc = readFileSync(docPath, 'utf8');
+  const updated = withSizes(doc, await pageSizes(pageDir));
+  if (updated !== doc) writeFileSync(docPath, updated);
+  console.log(updated === doc ? `${docPath}: the sizes were right` : `${docPath}: sizes updated`);
+}
