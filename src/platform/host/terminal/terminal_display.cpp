@@ -193,6 +193,7 @@ void TerminalDisplay::suspend() {
 }
 
 void TerminalDisplay::paint_frames() {
+    take_suspend_here();
     std::vector<uint8_t> frame(frame_bytes, 0);
     auto changes = std::make_unique<ScreenChanges>();
     bool have_frame = false;
