@@ -108,9 +108,13 @@ TEST(KeyDecoder, SequencesToKeys) {
         {"Ctrl+Backslash inside a CSI", "\x1b[?62;\x1c", {quit}},
         {"Ctrl+Z after SS3", "\x1bO\x1a", {suspend}},
         {"Ctrl+C after the Linux console's [", "\x1b[[\x03", {interrupt}},
-        {"keys after Ctrl+C cut a string short", "\x1b_G\x03" "a", {interrupt, key(0x1E)}},
+        {"keys after Ctrl+C cut a string short",
+         "\x1b_G\x03"
+         "a",
+         {interrupt, key(0x1E)}},
         {"Esc typed into a string that does not end",
-         "\x1b_GAAAA\x1b" "AAAA",
+         "\x1b_GAAAA\x1b"
+         "AAAA",
          {esc, key(0x1E), key(0x1E), key(0x1E)}},
         {"an answer after a CSI cut short", "\x1b[12\x1b[?62;4c\x1b", {esc}},
     };
@@ -134,7 +138,9 @@ TEST(KeyDecoder, ASequenceBeyondTheBoundIsDroppedAndTheBytesAfterItAreKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(decode(c.sequence + "a")), describe({key(0x1E)}));
-        EXPECT_EQ(describe(decode(c.sequence + "\x1b" "A")), describe({esc}));
+        EXPECT_EQ(describe(decode(c.sequence + "\x1b"
+                                               "A")),
+                  describe({esc}));
         EXPECT_EQ(describe(decode(c.sequence + "\x03")), describe({interrupt}));
     }
     // Within the bound, the same string is one answer.
