@@ -217,13 +217,33 @@ var intro = (function () {
         worker.terminate();
         resolve(null);
       };
-      // One that cannot start leaves the intro to the main thread; later errors are told.
+      // One that cannot start leaves the intro to the main thread; later errors are told. One
+      // that was never loaded has no message: a policy kept it out, and says so (below).
       worker.onerror = function (event) {
-        console.error('intro: the worker: ' + event.message);
+        if (event.message) console.error('intro: the worker: ' + event.message);
         resolve(null);
       };
     } catch (error) {
       resolve(null);
+    }
+  });
+  // A Content-Security-Policy stricter than the page's own is named on the console with what
+  // it keeps out, what the page needs and what follows.
+  document.addEventListener('securitypolicyviolation', function (event) {
+    var blocked = event.blockedURI, directive = event.effectiveDirective;
+    var policy = 'intro: the page\'s Content-Security-Policy ';
+    if (blocked === 'wasm-eval') {
+      console.error(policy + 'does not let it compile WebAssembly (script-src needs ' +
+                    '\'wasm-unsafe-eval\'); the intro cannot start');
+    } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
+      console.warn(policy + 'keeps out its worker (worker-src needs blob:); the intro runs on ' +
+                   'the page\'s main thread');
+    } else if (/intro\.wasm$/.test(blocked)) {
+      console.error(policy + 'keeps out intro.wasm (connect-src needs \'self\'); the intro ' +
+                    'cannot start');
+    } else {
+      var what = blocked === 'inline' ? 'an inline ' + directive.replace(/-src.*/, '') : blocked;
+      console.warn(policy + 'keeps out ' + what + ' (' + directive + ')');
     }
   });
   Promise.all([wasmModule, workerAnswer])

@@ -1,6 +1,6 @@
-// The intro on terminals that say what no screen can be, answer what was not asked or never
-// finish an answer, and on signals in storms: each ends as a person expects, with exit 0, the
-// terminal's settings as they were, and no sanitizer's report.
+// The intro on terminals that say what no screen can be, or cut an answer short, or never
+// finish one: each show ends as a person expects, with exit 0, the terminal's settings as they
+// were, and no sanitizer's report.
 #include <gtest/gtest.h>
 #include <signal.h>
 

@@ -10,6 +10,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {audit, categories} from './lighthouse.mjs';
 import {browserName, launchBrowser, readPng, readShownFrame, serve, showState, steppedFrame,
         waitForFrame, waitForLog} from './harness.mjs';
 
@@ -434,3 +435,82 @@ for (const thread of ['worker', 'main']) {
   });
 
 }  // for each thread
+
+// Resolves once `condition()` holds, looking every 20 ms, or throws after `timeout` ms.
+async function until(condition, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+test('the page runs under its own strict Content-Security-Policy and names a stricter one on the console', async () => {
+  // [a host's policy besides the page's own, the thread the intro runs on ('' for none), what
+  // the console says in warnings and errors of the page's own, in any order: [type, text]]
+  const worker = /Policy keeps out its worker \(worker-src needs blob:\); the intro runs on the page's main thread$/;
+  const cases = [
+    [null, 'worker', []],
+    ["worker-src 'none'", 'main', [['warning', worker]]],
+    ["script-src 'self' 'unsafe-inline'", '', [
+      ['warning', worker],
+      ['error', /Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\); the intro cannot start$/],
+      ['error', /^intro: cannot start: /],
+    ]],
+  ];
+  for (const [policy, thread, said] of cases) {
+    const {server: host, url: hosted} = await serve(pageDir, {
+      headers: policy ? {'Content-Security-Policy': policy} : {},
+    });
+    try {
+      for (const address of [hosted, `${hosted}intro.html`]) {
+        const page = await browser.newPage();
+        const messages = [];
+        page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+        await page.goto(address);
+        const ours = () => messages.filter((m) => m.type !== 'log' && m.text.startsWith('intro: '));
+        await until(() => ours().length >= said.length, `${address} under ${policy}`);
+        if (thread) {
+          await waitForFrame(page, 2);
+          assert.equal(await page.evaluate(() => intro.thread), thread);
+        }
+        if (!policy) assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
+        // A script put into the page by someone else does not run.
+        await page.evaluate(() => document.body.append(
+            Object.assign(document.createElement('script'), {textContent: 'window.injected = true'})));
+        await until(() => ours().length > said.length, `${address}: the injected script told`);
+        assert.equal(await page.evaluate(() => window.injected), undefined);
+        const told = [...said, ['warning', /Policy keeps out an inline script \(script-src-elem\)$/]];
+        const untold = [...told];
+        for (const {type, text} of ours()) {
+          const i = untold.findIndex(([t, pattern]) => t === type && pattern.test(text));
+          assert.ok(i >= 0, `${address} under ${policy}: ${type} "${text}"`);
+          untold.splice(i, 1);
+        }
+        assert.deepEqual(untold, [], `${address} under ${policy}`);
+        await page.close();
+      }
+    } finally {
+      host.close();
+    }
+  }
+});
+
+// Lighthouse's mobile audit (a phone on a slow 4G network, the CPU four times slower) of the
+// page as a web host serves it, gzip-compressed, in Chromium.
+test('Lighthouse: the three files and intro.html score 90 or more in each category, first paint within 1 s', chromiumOnly, async () => {
+  const {server: host, url: hosted} = await serve(pageDir, {compress: true});
+  try {
+    for (const address of [hosted, `${hosted}intro.html`]) {
+      const result = await audit(address);
+      for (const category of categories) {
+        assert.ok(result.scores[category] >= 90,
+                  `${address}: ${category} ${result.scores[category]}; ${result.failing.join(', ')}`);
+      }
+      assert.ok(result.fcpMs < 1000, `${address}: first contentful paint at ${result.fcpMs} ms`);
+      assert.deepEqual(result.errors, [], `${address}: console errors`);
+    }
+  } finally {
+    host.close();
+  }
+});

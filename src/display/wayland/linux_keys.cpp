@@ -18,7 +18,7 @@ constexpr auto make_table() {
     // keypad '.' (83), and 102nd key, F11 and F12 (86 to 88).
     for (uint32_t code = KEY_ESC; code <= KEY_KPDOT; ++code)
         t.keys[code] = desktop::plain_key(static_cast<uint8_t>(code));
-    for (uint32_t code : {KEY_102ND, KEY_F11, KEY_F12})
+    for (uint32_t code : {uint32_t{KEY_102ND}, uint32_t{KEY_F11}, uint32_t{KEY_F12}})
         t.keys[code] = desktop::plain_key(static_cast<uint8_t>(code));
     // The keys of Japanese keyboards.
     t.keys[KEY_RO] = desktop::plain_key(0x73);
