@@ -119,7 +119,7 @@ TEST(KeyDecoder, SequencesToKeys) {
          "\x1b_GAAAA\x1b"
          "AAAA",
          {esc, key(0x1E), key(0x1E), key(0x1E)}},
-        {"an answer after a CSI cut short", "\x1b[12\x1b[?62;4c\x1b", {esc}},
+        {"an answer after a CSI cut short", "\x1b[12\x1b[?62;4c\x1b", {attributes, esc}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.events)) << c.name;
