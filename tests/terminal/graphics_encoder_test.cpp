@@ -247,9 +247,11 @@ TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
         EXPECT_EQ(compare(screen, frame(frames[i]), fit, true), "");
     }
 
-    // One pixel changed: one cell row, not the whole picture.
+    // One pixel changed to a colour of its own: one cell row, not the whole picture.
     testing_pc::Shot changed = frames[203];
-    changed.screen[150 * 320 + 17] = 21;
+    ASSERT_EQ(changed.screen[150 * 320 + 17], 0);
+    changed.screen[150 * 320 + 17] = 2;  // red, where it was black
+    ASSERT_NE(expected_colour(frame(changed), 2), expected_colour(frame(changed), 0));
     out.clear();
     int before = screen.pictures;
     encoder.encode(frame(changed), out);
