@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "quoted.h"
 namespace capture {
 
 namespace {
@@ -76,7 +77,8 @@ void OutputFile::commit() {
 }
 
 void OutputFile::fail(const char* what) {
-    throw OutputError(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+    const std::string shown = owns_fd_ ? host::quoted(path_) : path_;
+    throw OutputError(std::string(what) + " " + shown + ": " + std::strerror(errno));
 }
 
 }  // namespace capture

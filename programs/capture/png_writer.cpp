@@ -7,6 +7,7 @@
 #include "colour.h"
 #include "frame_writer.h"
 #include "output_file.h"
+#include "quoted.h"
 #include "scaled_screen.h"
 
 namespace capture {
@@ -76,7 +77,8 @@ class PngWriter final : public FrameWriter {
     PngWriter(std::string dir, Scale scale) : dir_(std::move(dir)), encoder_(scale) {
         std::error_code error;
         std::filesystem::create_directories(dir_, error);
-        if (error) throw OutputError("cannot create " + dir_ + ": " + error.message());
+        if (error)
+            throw OutputError("cannot create " + host::quoted(dir_) + ": " + error.message());
     }
 
     void write(const host::Frame& frame) override {

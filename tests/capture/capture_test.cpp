@@ -57,6 +57,30 @@ TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {
     }
 }
 
+// A value with a line feed and an escape sequence in it is shown escaped, on the one line.
+TEST_F(Capture, ValuesInMessagesAreQuotedWithTheirControlsEscaped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"--frames", "1\n\x1b[31mred"},
+         "intro-capture: --frames takes a number of frames, not '1\\n\\e[31mred'\n",
+         2},
+        {{"--bo\x1b]0;gus\x07"}, "intro-capture: unknown option '--bo\\e]0;gus\\x07'\n", 2},
+        {{"--frames", "1", "--dump", "/nonexistent/a\nb"},
+         "intro-capture: cannot create '/nonexistent/a\\nb': No such file or directory\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        auto r = capture(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.line;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.line);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(Capture, HelpAndVersionGoToStdoutWithExitCode0) {
     const std::string version = "intro-capture " INTRO_VERSION "\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -191,7 +215,7 @@ TEST_F(Capture, AFullDiskLeavesNoHalfWrittenFile) {
                                               script, "sh", INTRO_CAPTURE, disk});
     if (!r.out.starts_with("exit ")) GTEST_SKIP() << "no tmpfs of our own here: " << r.err;
     EXPECT_EQ(r.out, "exit 1\n");  // and nothing left on the disk
-    EXPECT_EQ(r.err, "intro-capture: cannot write " + disk + "/d: No space left on device\n");
+    EXPECT_EQ(r.err, "intro-capture: cannot write '" + disk + "/d': No space left on device\n");
 }
 
 TEST_F(Capture, StandardOutputThatCannotBeWrittenSaysWhyInOneLineAndExitsWith1) {
