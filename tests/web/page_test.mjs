@@ -35,10 +35,10 @@ const phone = {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: tr
 
 for (const thread of ['worker', 'main']) {
 
-  // A fresh page with the intro running, in a browser context with `options` (its viewport, touch,
-  // ...) and from `address` (the served page unless told); `messages` collects what reaches the
-  // browser console, `requests` what the page asked for.
-  async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url) {
+  // A fresh page with the intro running (or with `started` false, loaded), in a browser context
+  // with `options` (its viewport, touch, ...) and from `address` (the served page unless told);
+  // `messages` collects what reaches the browser console, `requests` what the page asked for.
+  async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url, started = true) {
     const page = await browser.newPage(options);
     const messages = [], requests = [];
     page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
@@ -49,9 +49,12 @@ for (const thread of ['worker', 'main']) {
       await page.addInitScript(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen);
     }
     await page.goto(address);
+    if (started) await assertStarted(page);
+    return {page, messages, requests};
+  }
+  async function assertStarted(page) {
     await page.waitForFunction(() => intro.thread !== '');
     assert.equal(await page.evaluate(() => intro.thread), thread);
-    return {page, messages, requests};
   }
   async function closeWithoutErrors({page, messages}) {
     await page.close();
@@ -230,6 +233,65 @@ for (const thread of ['worker', 'main']) {
       // A double click enters full screen; a double tap is no double click.
       assert.equal(await page.evaluate(() => document.fullscreenElement), null, `${taps} taps`);
       await closeWithoutErrors(intro);
+    }
+  });
+
+  test(`${thread}: asked for less motion, the show waits for a key, a click or a tap, which it takes as no key`, chromiumOnly, async () => {
+    const desk = {viewport: {width: 960, height: 720}, reducedMotion: 'reduce'};
+    // [browser context, how the user starts the show]
+    const cases = [
+      [desk, (page) => page.keyboard.press('Escape')],
+      [desk, (page) => page.mouse.click(480, 360)],
+      [{...phone, reducedMotion: 'reduce'}, (page) => page.tap('#screen')],
+    ];
+    for (const [options, startShow] of cases) {
+      const intro = await openIntro(options, url, false);
+      const {page} = intro;
+      const waited = await page.evaluate(async () => {
+        for (let i = 0; i < 60; ++i) await new Promise((resolve) => requestAnimationFrame(resolve));
+        return {thread: intro.thread, shownFrame: (await intro.ask('state')).shownFrame};
+      });
+      assert.deepEqual(waited, {thread: '', shownFrame: 0}, 'a second without the show');
+      assert.match(await page.locator('#status').innerText(),
+                   /^You asked for less motion\. .*\nPress a key, click or tap to start it\.$/);
+      await startShow(page);
+      await assertStarted(page);
+      await waitForFrame(page, 70);
+      assert.equal(await page.evaluate(() => intro.ended), false);
+      await assertSteppedFrame(await readShownFrame(page));
+      await closeWithoutErrors(intro);
+    }
+  });
+
+  // As another site's page embeds it, with the snippet of docs/web.md.
+  test(`${thread}: in a frame, keys work once a click gives it focus, Esc ends the show there; full screen where the frame allows it`, chromiumOnly, async () => {
+    for (const allow of ['fullscreen', '']) {
+      const page = await browser.newPage({viewport: {width: 960, height: 720}});
+      const messages = [];
+      page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+      if (thread === 'main') {
+        await page.addInitScript(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen);
+      }
+      await page.setContent(`<iframe src="${url}" title="The intro" width="640" height="480"
+                             allow="${allow}" style="border: 0"></iframe>`);
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await assertStarted(frame);
+      await waitForFrame(frame, 5);
+      await page.click('iframe');
+      assert.equal(await frame.evaluate(() => document.getElementById('full-screen').hidden), !allow);
+      if (allow) {
+        await page.dblclick('iframe');
+        await frame.waitForFunction(() => document.fullscreenElement !== null);
+        await page.keyboard.press('KeyF');
+        await frame.waitForFunction(() => document.fullscreenElement === null);
+      }
+      const before = await readShownFrame(frame);
+      await page.keyboard.down('Escape');
+      await waitForLog(frame, 'retrace', (await showState(frame)).retrace + 2);
+      await page.keyboard.up('Escape');
+      await assertEndedWithCredit({page: frame, messages}, before);
+      await page.close();
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
     }
   });
 
