@@ -348,6 +348,7 @@ var intro = (function () {
     }
   }
   document.addEventListener('fullscreenchange', function () {
+    fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
     if (document.fullscreenElement) return;
     if (!leavingByPage) post(0x01);
     leavingByPage = false;

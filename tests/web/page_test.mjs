@@ -319,6 +319,42 @@ for (const thread of ['worker', 'main']) {
     }
   });
 
+  test(`${thread}: a screen reader names and describes the picture; the ways to end it and go full screen come up with the mouse or the Tab key, in words and as buttons`, chromiumOnly, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    const cdp = await page.context().newCDPSession(page);
+    const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+    await cdp.detach();
+    const picture = nodes.find((n) => n.role?.value === 'image');
+    assert.equal(picture.name.value, 'The intro');
+    assert.match(picture.description.value, /^Stars fly out of the dark .* credit line is printed\. Esc, or a tap on a touch screen, ends the show; F, a double click or a long press goes full screen and back\.$/);
+
+    const controlsShown = (shown) => page.waitForFunction(
+        (shown) => getComputedStyle(document.getElementById('controls')).opacity === (shown ? '1' : '0'), shown);
+    await controlsShown(false);
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'End the show');
+    await controlsShown(true);
+    await page.evaluate(() => document.activeElement.blur());
+    await controlsShown(false);
+    await page.mouse.move(100, 100);
+    await page.mouse.move(200, 200);
+    await controlsShown(true);
+
+    const fullScreen = page.getByRole('button', {name: 'Full screen'});
+    await fullScreen.click();
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.getByRole('button', {name: 'Leave full screen'}).click();
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await fullScreen.waitFor();
+    const before = await readShownFrame(page);
+    await page.getByRole('button', {name: 'End the show'}).click();
+    await assertEndedWithCredit(intro, before);
+    assert.equal(await page.getByRole('button', {name: 'End the show'}).count(), 0);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: F and a double click toggle full screen; leaving it otherwise counts as Esc`, chromiumOnly, async () => {
     const intro = await openIntro();
     const {page} = intro;
