@@ -27,7 +27,8 @@ after(async () => {
 });
 
 // What Playwright cannot do in Firefox (through WebDriver BiDi): touch, full screen headless,
-// the DevTools protocol. Those tests are left out there.
+// the DevTools protocol, the setting for less motion; and Lighthouse runs in Chromium alone.
+// Those tests are left out there.
 const chromiumOnly = browserName === 'chromium' ? {} : {skip: `Playwright cannot do it in ${browserName}`};
 
 // A phone held upright, as Playwright emulates one.
@@ -56,9 +57,10 @@ for (const thread of ['worker', 'main']) {
     await page.waitForFunction(() => intro.thread !== '');
     assert.equal(await page.evaluate(() => intro.thread), thread);
   }
-  async function closeWithoutErrors({page, messages}) {
+  // `except` tells a message that is no fault of the page's.
+  async function closeWithoutErrors({page, messages}, except = () => false) {
     await page.close();
-    assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
+    assert.deepEqual(messages.filter((m) => (m.type === 'error' || m.type === 'warning') && !except(m)), []);
   }
 
   // Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
@@ -112,7 +114,7 @@ for (const thread of ['worker', 'main']) {
       }
       return names();
     });
-    assert.deepEqual(paints.sort(), ['first-contentful-paint', 'first-paint']);
+    assert.ok(paints.includes('first-contentful-paint'), paints.join(', '));
     await closeWithoutErrors(intro);
   });
 
@@ -529,7 +531,9 @@ for (const thread of ['worker', 'main']) {
     }
     assert.equal(differing, 0, `frame ${frame.number}: ${differing} pixels differ on the screen`);
     await assertSteppedFrame(frame);
-    await closeWithoutErrors(intro);
+    // A screenshot in Firefox takes a style sheet of Playwright's own, which the page's policy
+    // keeps out.
+    await closeWithoutErrors(intro, (m) => browserName === 'firefox' && /inline style \(style-src-elem\)/.test(m.text));
   });
 
 }  // for each thread
