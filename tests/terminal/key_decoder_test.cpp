@@ -15,6 +15,7 @@ constexpr KeyEvent esc{KeyEvent::esc};
 constexpr KeyEvent interrupt{KeyEvent::interrupt};
 constexpr KeyEvent quit{KeyEvent::quit};
 constexpr KeyEvent suspend{KeyEvent::suspend};
+constexpr KeyEvent attributes{KeyEvent::attributes};
 constexpr KeyEvent key(uint8_t code) {
     return {KeyEvent::key, code, false};
 }
@@ -90,8 +91,10 @@ TEST(KeyDecoder, SequencesToKeys) {
         {"cut short in the parameters", "\x1b[1;", {}},
         {"Esc inside a sequence starts anew", "\x1b[1\x1b", {esc}},
         {"arrows, then Esc", "\x1b[A\x1b[B\x1b", {ext(0x48), ext(0x50), esc}},
-        // The terminal's answers to the display's questions, however late they come.
-        {"device attributes", "\x1b[?64;1;2;4;6;9;15;18;21;22c", {}},
+        // The terminal's answers to the display's questions, however late they come; its
+        // device attributes, asked after each frame, are told apart.
+        {"device attributes", "\x1b[?64;1;2;4;6;9;15;18;21;22c", {attributes}},
+        {"secondary device attributes", "\x1b[>1;95;0c", {}},
         {"sixel registers and size", "\x1b[?1;0;256S\x1b[?2;0;1000;1000S", {}},
         {"cell and window size", "\x1b[6;20;10t\x1b[4;600;800t", {}},
         {"kitty graphics, ended by ST", "\x1b_Gi=31;OK\x1b\\", {}},
@@ -100,7 +103,7 @@ TEST(KeyDecoder, SequencesToKeys) {
          "a",
          {key(0x1E)}},
         {"a DCS answer", "\x1bP1$r0m\x1b\\", {}},
-        {"answers, then Esc", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b", {esc}},
+        {"answers, then Esc", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b", {attributes, esc}},
         {"Esc cuts a string short", "\x1b_Gi=31\x1b", {esc}},
         {"a key after a string cut short", "\x1b_G\x1b[A", {ext(0x48)}},
     };

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -118,17 +119,23 @@ TEST_F(KeyReaderTest, CtrlBackslashAndCtrlZAreRaisedAsSigquitAndSigtstp) {
 }
 
 // What was read before the reader started (while the terminal was asked what it can show) is
-// taken first: the keys in it count, the answers do not.
-TEST(KeyReader, TakesWhatWasHeardBeforeFirst) {
+// taken first: the keys in it count, the answers do not. The device attributes that come later
+// are told, one for each; they are no keys either.
+TEST(KeyReader, TakesWhatWasHeardBeforeFirstAndTellsLaterAnswers) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     RecordingInput input;
+    std::atomic<int> answers = 0;
     {
-        KeyReader reader(pipe_fds[0], input);
+        KeyReader reader(pipe_fds[0], input, [&] { ++answers; });
         reader.start("x\x1b[?62;4c\x1b");
         EXPECT_TRUE(eventually(5, [&] { return input.seen().size() >= 3; }));
+        const std::string later = "\x1b[?62;4c\x1b[?62;4c";
+        ASSERT_EQ(write(pipe_fds[1], later.data(), later.size()), ssize_t(later.size()));
+        EXPECT_TRUE(eventually(5, [&] { return answers == 2; }));
         EXPECT_EQ(input.seen(), (Codes{0x2D, 0xAD, 0x01}));
     }
+    EXPECT_EQ(answers, 2);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
 }

@@ -153,6 +153,7 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
                 parameter_ = 0;
                 in_first_parameter_ = true;
                 private_ = false;
+                question_ = false;
                 return {};
             }
             if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
@@ -193,6 +194,7 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
         case State::csi:
             if (byte >= 0x3C && byte <= 0x3F && parameter_ == 0 && in_first_parameter_) {
                 private_ = true;
+                question_ = byte == '?';
                 in_first_parameter_ = false;
                 return {};
             }
@@ -221,7 +223,8 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
 }
 
 KeyEvent KeyDecoder::finish_csi(uint8_t final_byte) {
-    if (private_) return {};
+    if (private_)
+        return question_ && final_byte == 'c' ? KeyEvent{KeyEvent::attributes} : KeyEvent{};
     if (final_byte == '~') return key_for_tilde(parameter_);
     return key_for_final(final_byte);
 }

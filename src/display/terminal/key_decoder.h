@@ -3,8 +3,9 @@
 // Alt combinations; only a 1Bh that nothing follows within a short time is the Esc key.
 //
 // The terminal's answers to the display's questions (device attributes, graphics abilities,
-// cell sizes) come in on the same line, perhaps late: they are read as sequences and dropped,
-// never taken for keys.
+// cell sizes) come in on the same line, perhaps late: they are read as sequences, never taken
+// for keys. The device attributes are told apart: the display asks for them after each frame
+// to learn what the terminal has shown.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,12 @@ namespace host::terminal {
 struct KeyEvent {
     enum Kind : uint8_t {
         none,
-        esc,        // the Esc key
-        interrupt,  // Ctrl+C
-        quit,       // Ctrl+Backslash
-        suspend,    // Ctrl+Z
-        key,        // any other key the PC keyboard has: `scan_code`, with `extended` for E0h
+        esc,         // the Esc key
+        interrupt,   // Ctrl+C
+        quit,        // Ctrl+Backslash
+        suspend,     // Ctrl+Z
+        key,         // any other key the PC keyboard has: `scan_code`, with `extended` for E0h
+        attributes,  // the terminal's device attributes (CSI ? ... c): an answer, not a key
     };
     Kind kind = none;
     uint8_t scan_code = 0;  // set 1 make code
@@ -52,7 +54,8 @@ class KeyDecoder {
     State state_ = State::ground;
     int parameter_ = 0;  // the first numeric parameter of a CSI sequence
     bool in_first_parameter_ = true;
-    bool private_ = false;  // the CSI sequence starts with < = > or ?: an answer, not a key
+    bool private_ = false;   // the CSI sequence starts with < = > or ?: an answer, not a key
+    bool question_ = false;  // it starts with ?
 };
 
 }  // namespace host::terminal

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace host::terminal {
 
@@ -24,7 +25,8 @@ constexpr uint8_t break_bit = 0x80;
 
 }  // namespace
 
-KeyReader::KeyReader(int in_fd, Input& input) : in_fd_(in_fd), input_(input) {}
+KeyReader::KeyReader(int in_fd, Input& input, std::function<void()> answered)
+    : in_fd_(in_fd), input_(input), answered_(std::move(answered)) {}
 
 void KeyReader::start(std::string_view heard) {
     if (thread_.joinable() || in_fd_ < 0) return;
@@ -49,7 +51,9 @@ void KeyReader::run() {
         if (take(bytes, count)) release_at = Clock::now() + key_hold;
         if (count > 0 && decoder_.waiting()) escape_ends = Clock::now() + escape_wait;
     };
+    telling_answers_ = false;
     take_bytes(reinterpret_cast<const uint8_t*>(heard_.data()), heard_.size());
+    telling_answers_ = true;
     for (;;) {
         // Sleep until a byte comes, or until the next moment something is due.
         int timeout = -1;
@@ -101,6 +105,9 @@ bool KeyReader::take(const uint8_t* bytes, size_t count) {
                 break;
             case KeyEvent::suspend:
                 kill(0, SIGTSTP);
+                break;
+            case KeyEvent::attributes:
+                if (telling_answers_ && answered_) answered_();
                 break;
             case KeyEvent::none:
                 break;
