@@ -130,6 +130,7 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering):
         "ending": total - running,
         "esc_to_end": ended - pressed_at if pressed_at else float("nan"),
         "code": os.waitstatus_to_exitcode(status),
+        "memory": usage.ru_maxrss / 1024,  # MB, the most it held at once
     }
 
 
@@ -150,6 +151,9 @@ def main():
         sys.exit(f"terminal_bytes: no program at {args.program} (build it first)")
     columns, rows = map(int, args.size.split("x"))
     cell = tuple(map(int, args.cell.split("x")))
+    # The terminal's size is said in 16 bits: beyond it, 65535.
+    columns, rows = min(columns, 65535), min(rows, 65535)
+    cell = (min(cell[0], 65535 // columns), min(cell[1], 65535 // rows))
     print(f"{columns}x{rows} cells of {cell[0]}x{cell[1]} pixels"
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
@@ -160,7 +164,7 @@ def main():
               f"(after the first "
               f"second), intro's CPU {100 * r['cpu']:5.1f} % of a core; fade and exit "
               f"{r['ending'] / 1000:.1f} kB, Esc to the end {r['esc_to_end']:.2f} s; "
-              f"exit code {r['code']}")
+              f"most memory {r['memory']:.0f} MB; exit code {r['code']}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package,
-# chroot, picture
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, web-test,
+# package, chroot, picture
 set -euo pipefail
 
 packages_for() {
@@ -11,14 +11,17 @@ packages_for() {
         window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
         test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client" ;;
         dos) echo "dosbox xvfb xdotool" ;;
-        web) echo "emscripten chromium" ;;
+        # Building the web page and serving it (scripts/serve-web.sh).
+        web) echo "emscripten python3" ;;
+        # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.
+        web-test) echo "chromium gir1.2-webkit2-4.1 python3-gi" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
         chroot) echo "debootstrap" ;;
         # The README's animated picture (scripts/make-readme-picture.sh).
         picture) echo "ffmpeg" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot, picture)" >&2; exit 2 ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture)" >&2; exit 2 ;;
     esac
 }
 

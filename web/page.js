@@ -5,7 +5,8 @@
 //
 // `intro` tells the tests and figures how the show goes: `thread` ('worker' or 'main'),
 // `firstFrameMs` the page time at which the first frame was drawn, `ended` whether the intro
-// has ended and `returnCode` with what; `ask('state')` resolves to the number of the frame in
+// has ended and `returnCode` with what, `cannotStart` what the page says where the show cannot
+// start (empty while it can); `ask('state')` resolves to the number of the frame in
 // the canvas (`shownFrame`), of the latest vertical retrace (`retrace`, the canvas may lag
 // behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
 // (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
@@ -25,7 +26,7 @@ var intro = (function () {
   var endButton = document.getElementById('end');
   var fullScreenButton = document.getElementById('full-screen');
 
-  var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1};
+  var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1, cannotStart: ''};
   // Puts `text` on the status line, or with '' takes the line away.
   page.say = function (text) {
     statusLine.textContent = text;
@@ -196,17 +197,44 @@ var intro = (function () {
                             refreshesPerFrame: 0, frames: []});
   };
 
+  // Where the show cannot start, the page says why and what to do, on the page itself: one or
+  // two lines where the picture would be (and on the console).
+  function explain(text) {
+    page.cannotStart = text;
+    page.say(text);
+    console.error('intro: ' + text.replace(/^The intro /, ''));
+  }
+  var openedFromFile = location.protocol === 'file:';
+  function whyNoStart(error) {
+    if (openedFromFile && typeof introWasm !== 'function') {
+      return 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+             'Open intro.html instead, or serve this folder (scripts/serve-web.sh).';
+    }
+    return 'The intro cannot start: ' + (error && error.message || error) + '.';
+  }
+
+  // WebKit (Safari, GNOME Web) does not reliably show a canvas handed to a worker: WebKitGTK
+  // 2.50 under accelerated compositing never shows what the worker draws, and GNOME Web shows
+  // it on a tab's first load only. There the intro draws on the main thread.
+  var ua = navigator.userAgent;
+  var webKit = /AppleWebKit\//.test(ua) && !/(Chrome|Chromium|Edg)\//.test(ua);
+
   // A worker from the page's own script (a blob, so that it runs from the file system too),
   // where the canvas can be handed over; the worker's answer tells whether it can draw. The
   // WebAssembly is compiled here meanwhile, and goes to the worker compiled.
-  var wasmModule = (typeof introWasm === 'function'
-      ? introWasm()
-      : fetch('intro.wasm').then(function (response) {
-          if (!response.ok) throw new Error('intro.wasm: ' + response.status);
-          return response.arrayBuffer();
-        })).then(function (bytes) { return WebAssembly.compile(bytes); });
+  var wasmModule = typeof WebAssembly !== 'object'
+      ? Promise.reject(new Error('this browser runs no WebAssembly, or has it turned off.\n' +
+                                 'The intro is made of it: a browser of 2017 or later runs it'))
+      : (typeof introWasm === 'function'
+          ? introWasm()
+          : fetch('intro.wasm').then(function (response) {
+              if (!response.ok) throw new Error('intro.wasm: ' + response.status);
+              return response.arrayBuffer();
+            })).then(function (bytes) { return WebAssembly.compile(bytes); });
   var workerAnswer = new Promise(function (resolve) {
-    if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen) return resolve(null);
+    if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen || webKit) {
+      return resolve(null);
+    }
     try {
       var source = [runIntroMachine, moduleFor, workerMain].join('\n') + '\nworkerMain();\n';
       var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
@@ -259,7 +287,7 @@ var intro = (function () {
       removeEventListener('keydown', onGo, true);
       removeEventListener('pointerup', onGo, true);
       waitingForGo = false;
-      page.say('Starting the intro…');
+      if (!page.cannotStart) page.say('Starting the intro…');
       resolve();
     }
     addEventListener('keydown', onGo, true);
@@ -267,7 +295,7 @@ var intro = (function () {
   });
   Promise.all([wasmModule, workerAnswer, go])
       .then(function (all) { start(all[0], all[1]); })
-      .catch(function (error) { console.error('intro: cannot start: ' + error.message); });
+      .catch(function (error) { explain(whyNoStart(error)); });
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);

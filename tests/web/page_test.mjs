@@ -428,6 +428,30 @@ for (const thread of ['worker', 'main']) {
     }
   });
 
+  test(`${thread}: loaded again in the same tab after the show ended, the page shows the picture again`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 3);
+    await page.keyboard.down('Escape');  // let go once the intro has seen it in port 60h
+    await waitForLog(page, 'latch', 1);
+    await page.keyboard.up('Escape');
+    await page.waitForFunction(() => intro.ended);
+    await page.reload();
+    await page.waitForFunction(() => intro.thread !== '');
+    assert.equal(await page.evaluate(() => intro.thread), thread);
+    await waitForFrame(page, 70);
+    await assertSteppedFrame(await readShownFrame(page));
+    // What the screen shows, not only the canvas: stars and the red text.
+    const png = readPng(await page.locator('#picture').screenshot());
+    let red = 0, grey = 0;
+    for (let j = 0; j < png.data.length; j += png.channels) {
+      const [r, g, b] = [png.data[j], png.data[j + 1], png.data[j + 2]];
+      if (isRed(r, g, b)) ++red; else if (isGrey(r, g, b)) ++grey;
+    }
+    assert.ok(red > 1000 && grey > 100, `on the screen: ${red} red pixels, ${grey} grey`);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: a hidden tab holds the show, which goes on without catching up`, async () => {
     const intro = await openIntro();
     const {page} = intro;
@@ -537,6 +561,48 @@ for (const thread of ['worker', 'main']) {
   });
 
 }  // for each thread
+
+// Where the show cannot start, the page says why and what to do, on the page: the text of
+// its status line, which is visible, and nothing on the console but that.
+async function openFailing(address, prepare = async () => {}) {
+  const page = await browser.newPage({viewport: {width: 960, height: 720}});
+  const messages = [];
+  page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+  page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
+  await prepare(page);
+  await page.goto(address);
+  await page.waitForFunction(() => intro.cannotStart !== '');
+  const said = await page.evaluate(() => intro.cannotStart);
+  assert.equal(await page.locator('#status').textContent(), said);
+  assert.ok(await page.locator('#status').isVisible(), 'the explanation is on the screen');
+  await page.close();
+  return {said, messages};
+}
+
+const cannotStart = [
+  {
+    what: 'index.html opened from the file system',
+    address: () => pathToFileURL(path.join(pageDir, 'index.html')).href,
+    said: 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+          'Open intro.html instead, or serve this folder (scripts/serve-web.sh).',
+  },
+  {
+    what: 'a browser without WebAssembly',
+    address: () => url,
+    prepare: (page) => page.addInitScript(() => delete window.WebAssembly),
+    said: 'The intro cannot start: this browser runs no WebAssembly, or has it turned off.\n' +
+          'The intro is made of it: a browser of 2017 or later runs it.',
+  },
+];
+for (const {what, address, prepare, said} of cannotStart) {
+  test(`${what}: the page says why it cannot start and what to do`, async () => {
+    const failing = await openFailing(address(), prepare);
+    assert.equal(failing.said, said);
+    // The browser's own line about the file it refused may come too.
+    assert.deepEqual(failing.messages.filter((m) => m.text.startsWith('intro:')),
+                     [{type: 'error', text: `intro: ${said.replace(/^The intro /, '')}`}]);
+  });
+}
 
 // Resolves once `condition()` holds, looking every 20 ms, or throws after `timeout` ms.
 async function until(condition, what, timeout = 10000) {

@@ -16,6 +16,7 @@
 #include "character_set.h"
 #include "cursor_addressing.h"
 #include "picture_mode.h"
+#include "terminal_geometry.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
 
@@ -183,22 +184,8 @@ void TerminalDisplay::end_suddenly() {
     errno = saved_errno;
 }
 
-// The cell size from the terminal's size in pixels, or from its answers; 0 when neither says.
 TerminalGeometry TerminalDisplay::geometry() const {
-    TerminalSize size = terminal_size(files_.output());
-    TerminalGeometry g{size.columns, size.rows, 0, 0};
-    if (size.width > 0 && size.height > 0) {
-        g.cell_width = size.width / size.columns;
-        g.cell_height = size.height / size.rows;
-    } else if (abilities_.cell_width > 0 && abilities_.cell_height > 0) {
-        g.cell_width = abilities_.cell_width;
-        g.cell_height = abilities_.cell_height;
-    } else if (abilities_.text_width > 0 && abilities_.text_height > 0) {
-        g.cell_width = abilities_.text_width / size.columns;
-        g.cell_height = abilities_.text_height / size.rows;
-    }
-    if (g.cell_width <= 0 || g.cell_height <= 0) g.cell_width = g.cell_height = 0;
-    return g;
+    return geometry_from(terminal_size(files_.output()), abilities_);
 }
 
 bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
@@ -229,6 +216,7 @@ void TerminalDisplay::suspend() {
 }
 
 void TerminalDisplay::paint_frames() {
+    take_suspend_here();
     using Clock = std::chrono::steady_clock;
     std::vector<uint8_t> frame(frame_bytes, 0);
     auto changes = std::make_unique<ScreenChanges>();
