@@ -11,6 +11,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
+#include "stop_signals.h"
 #include "standard_streams.h"
 #include "virtual_pc.h"
 
@@ -54,45 +55,16 @@ class CaptureDisplay final : public host::Display {
 host::VirtualPc* running_machine = nullptr;
 volatile std::sig_atomic_t stopped_by = 0;  // the signal that stopped the run
 
-// The signals that stop a run; the outputs are then removed, not left half-written.
-struct StopSignal {
-    int number;
-    const char* name;
-};
-constexpr StopSignal stop_signals[] = {
-    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
-
 void on_signal(int signal_number) {
     stopped_by = signal_number;
     if (running_machine) running_machine->request_stop();
-}
-
-void catch_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const auto& stop : stop_signals)
-        sigaction(stop.number, &action, nullptr);
-    // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose
-    // reader has gone with EPIPE: each is removed and said like any output that cannot be
-    // written, rather than the program being killed over it with its other files half-written.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-const char* signal_name(int signal_number) {
-    for (const auto& stop : stop_signals) {
-        if (stop.number == signal_number) return stop.name;
-    }
-    return "a signal";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     host::keep_standard_streams();
-    catch_stop_signals();
+    capture::catch_stop_signals(on_signal);
     auto parsed = capture::parse_options(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "intro-capture: %s\n%s", parsed.error.c_str(), capture::usage_text);
@@ -139,7 +111,7 @@ int main(int argc, char** argv) {
 
         progress.finish();
         if (int signal_number = stopped_by) {
-            std::fprintf(stderr, "intro-capture: interrupted by %s\n", signal_name(signal_number));
+            std::fprintf(stderr, "intro-capture: interrupted by %s\n", capture::signal_name(signal_number));
             return 128 + signal_number;
         }
         for (auto& writer : writers)
