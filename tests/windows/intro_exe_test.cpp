@@ -1,0 +1,123 @@
+// intro.exe end to end under Wine, on an X server of its own: the picture read back from the
+// screen, keys sent through XTEST (xdotool), the credit line and return code read as a caller
+// of the program reads them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop.h"
+#include "run_program.h"
+#include "show_checks.h"
+#include "wine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_pc;
+
+// Every screen pixel shows the frame pixel under its centre, black around: at 1600x1200 each
+// frame pixel is a block of 5 x 6, at 800x480 the 640x480 area takes 2 columns for each and
+// 2 or 3 lines by turns. Esc fades the text and ends the show with the credit line, exit code 0.
+TEST(IntroExe, ShowsTheFramesScaledExactlyAndEscFadesIt) {
+    std::string dump = capture_frames(1400);
+    for (auto [width, height] : {std::pair{1600, 1200}, {800, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        XServer x(width, height);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        Wine wine;
+        auto intro = wine.start(INTRO_EXE, {}, x.display());
+        const Area area = picture_area(width, height);
+        size_t first = frame_shown_within(x.display(), dump, area, 30);
+        EXPECT_GT(first, 0u) << intro->err();
+        auto shot = shot_with_text(x.display(), 20);
+        ASSERT_TRUE(shot) << "no text on the screen; stderr: " << intro->err();
+        EXPECT_GT(frame_shown(*shot, dump, area), first);
+        const int full_red = brightest_red(*shot);
+
+        tap(x.display(), {"Escape"});
+        bool faded_part_way = false;
+        auto end = std::chrono::steady_clock::now() + 20s;
+        while (intro->running() && std::chrono::steady_clock::now() < end) {
+            if (auto fading = screenshot(x.display())) {
+                int red = brightest_red(*fading);
+                faded_part_way |= red > 0 && red < full_red;
+            }
+        }
+        EXPECT_TRUE(faded_part_way);
+        expect_ended_as_after_esc(*intro, x.display());
+    }
+}
+
+// Alt+Enter: a 960x720 window in the middle of the screen, its frame drawn by Wine (no window
+// manager), then full screen again; a lone Alt, which would enter the window menu's loop,
+// never stops the show.
+TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
+    std::string dump = capture_frames(1400);
+    XServer x(1280, 960);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Wine wine;
+    auto intro = wine.start(INTRO_EXE, {}, x.display());
+    std::string window = intro_window(x.display(), 30);
+    ASSERT_NE(window, "") << intro->err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    const Area screen{0, 0, 1280, 960};
+    EXPECT_GT(frame_shown_within(x.display(), dump, screen, 10), 0u);
+
+    tap(x.display(), {"alt+Return"});
+    // The client area lies inside the frame, whose sides and bottom are equally wide.
+    Area client{};
+    EXPECT_TRUE(wait_for(10, [&] {
+        Area g = window_geometry(x.display(), intro_window(x.display(), 1));
+        int side = (g.width - 960) / 2;
+        client = Area{g.x + side, g.y + g.height - 720 - side, 960, 720};
+        return g.width > 960 && g.height > 720;
+    }));
+    EXPECT_EQ(client.x, 160);
+    EXPECT_EQ(client.y, 120);
+    const Area inside{0, 0, 960, 720};
+    size_t windowed = frame_shown_within(x.display(), dump, inside, 10, client);
+    EXPECT_GT(windowed, 0u);
+
+    tap(x.display(), {"alt"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(frame_shown_within(x.display(), dump, inside, 10, client), windowed);
+
+    tap(x.display(), {"alt+Return"});
+    EXPECT_TRUE(wait_for(10, [&] {
+        Area g = window_geometry(x.display(), intro_window(x.display(), 1));
+        return g.x == 0 && g.y == 0 && g.width == 1280 && g.height == 960;
+    }));
+    EXPECT_GT(frame_shown_within(x.display(), dump, screen, 10), windowed);
+    ASSERT_TRUE(intro->running());
+    tap(x.display(), {"Escape"});
+    ASSERT_TRUE(intro->wait(20));
+    expect_ended_as_after_esc(*intro, x.display());
+}
+
+// The close button asks the window to close, as the window manager's does under X: as Esc.
+TEST(IntroExe, TheCloseButtonActsAsEsc) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Wine wine;
+    auto intro = wine.start(INTRO_EXE, {}, x.display());
+    std::string window = intro_window(x.display(), 30);
+    ASSERT_NE(window, "") << intro->err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    setenv("DISPLAY", x.display().c_str(), 1);
+    EXPECT_EQ(run_program(X11_PROBE, {"close", window}).exit_code, 0);
+    ASSERT_TRUE(intro->wait(20));
+    expect_ended_as_after_esc(*intro, x.display());
+}
+
+// A setting it does not take: one line on stderr, exit code 2, before any window opens.
+TEST(IntroExe, ABadSettingIsNamedInOneLineWithExitCode2) {
+    Wine wine;
+    auto intro = wine.start(INTRO_EXE, {}, "", {{"INTRO_PACE", "fast"}});
+    ASSERT_TRUE(intro->wait(30));
+    EXPECT_EQ(intro->exit_code(), 2);
+    EXPECT_EQ(intro->out(), "");
+    EXPECT_EQ(intro->err(), "intro: INTRO_PACE is 'fast', not auto, display or vga\n");
+}
+
+}  // namespace
