@@ -10,13 +10,27 @@
 // behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
 // (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
 // each animation frame the intro woke for; `ask('picture')` to the frame in the canvas, `number`
-// and `rgba`.
+// and `rgba`. `say(text)` puts one or two lines on the page's status line, over the screen
+// (#status), or with '' takes them away; the page says "Starting the intro…" there until the
+// first frame is drawn.
 var intro = (function () {
   var screenArea = document.getElementById('screen');
   var canvas = document.getElementById('picture');
   var textScreen = document.getElementById('text');
+  // One line or two of what the page has to say before the show or instead of it: the first
+  // thing the page paints, so that the browser counts its content from the start while the
+  // picture comes from a worker.
+  var statusLine = document.getElementById('status');
+  var controls = document.getElementById('controls');
+  var endButton = document.getElementById('end');
+  var fullScreenButton = document.getElementById('full-screen');
 
   var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1};
+  // Puts `text` on the status line, or with '' takes the line away.
+  page.say = function (text) {
+    statusLine.textContent = text;
+    statusLine.hidden = !text;
+  };
   var machine = null;  // the machine, or what passes messages on to it in its worker
   var pending = [];    // what was told to the machine before it was there
 
@@ -41,8 +55,12 @@ var intro = (function () {
       page.ended = true;
       page.returnCode = returnCode;
       document.title = 'The intro has ended';
+      endButton.hidden = true;
     },
-    firstFrame: function (epochMs) { page.firstFrameMs = epochMs - performance.timeOrigin; },
+    firstFrame: function (epochMs) {
+      page.firstFrameMs = epochMs - performance.timeOrigin;
+      page.say('');
+    },
   };
 
   // Text mode starts on a cleared screen with the cursor at the top left.
@@ -298,6 +316,26 @@ var intro = (function () {
   screenArea.addEventListener('dblclick', function () {
     if (lastPointerType === 'mouse') toggleFullScreen();
   });
+
+  // The ways to end the show and go full screen, in words and as buttons, come up while a mouse
+  // moves over the page, and while a button has the keyboard's focus (by the style sheet).
+  // Where the page may not go full screen (in a frame that does not allow it), none is offered.
+  var controlsShownMs = 3000, controlsTimer = 0;
+  addEventListener('pointermove', function (event) {
+    if (event.pointerType !== 'mouse') return;
+    controls.classList.add('shown');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(function () { controls.classList.remove('shown'); }, controlsShownMs);
+  });
+  endButton.addEventListener('click', function () {
+    if (!page.ended) tell('tapKey', 0x01);
+  });
+  fullScreenButton.addEventListener('click', toggleFullScreen);
+  if (!document.fullscreenEnabled) {
+    fullScreenButton.hidden = true;
+    document.getElementById('ways').textContent =
+        'Esc, or a tap on a touch screen, ends the show.';
+  }
   addEventListener('keydown', function (event) {
     if (event.code === 'KeyF' && !event.repeat && !event.ctrlKey && !event.altKey &&
         !event.metaKey) {

@@ -1,31 +1,16 @@
 #include "page_clock.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "virtual_pc.h"
+#include "vga_timing.h"
 
 namespace web {
 
 namespace {
 
 constexpr double dots_per_ms = static_cast<double>(host::dots_per_second) / 1000.0;
-constexpr double vga_frame_rate =
-    static_cast<double>(host::dots_per_second) / static_cast<double>(host::dots_per_frame);
 // How late the page may come to a moment and still catch up with it, besides a refresh.
 constexpr uint64_t longest_catch_up = 2 * host::dots_per_frame;
-// How far from the VGA's rate the display's may lie for the show to follow it by default.
-constexpr double display_pace_tolerance = 0.2;
-
-// The whole number of refreshes per frame that brings the frame rate nearest the VGA's.
-int nearest_refreshes_per_frame(double refresh_hz) {
-    int below = std::max(1, static_cast<int>(refresh_hz / vga_frame_rate));
-    int above = below + 1;
-    return std::abs(refresh_hz / above - vga_frame_rate) <
-                   std::abs(refresh_hz / below - vga_frame_rate)
-               ? above
-               : below;
-}
 
 }  // namespace
 
@@ -66,13 +51,9 @@ void PageClock::measure(double time_ms) {
     std::nth_element(intervals_ms_, intervals_ms_ + measured_intervals / 2,
                      intervals_ms_ + measured_intervals);
     refresh_rate_ = 1000.0 / intervals_ms_[measured_intervals / 2];
-    if (pace_ == Pace::vga) return;
-    int refreshes = nearest_refreshes_per_frame(refresh_rate_);
-    double frame_rate = refresh_rate_ / refreshes;
-    if (pace_ == Pace::display ||
-        std::abs(frame_rate - vga_frame_rate) <= display_pace_tolerance * vga_frame_rate) {
-        refreshes_per_frame_ = refreshes;
-    }
+    // The desktop's rule.
+    host::PaceChoice choice = host::choose_pace(pace_, refresh_rate_);
+    if (choice.pace == host::Pace::display) refreshes_per_frame_ = choice.refreshes;
 }
 
 }  // namespace web

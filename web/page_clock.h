@@ -17,10 +17,12 @@
 #include <cstdint>
 
 #include "clock.h"
+#include "pace.h"
 
 namespace web {
 
-enum class Pace : uint8_t { automatic, display, vga };
+// As INTRO_PACE on the desktop, from the page's ?pace=.
+using Pace = host::PaceSetting;
 
 class PageClock final : public host::Clock {
   public:

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "changed_areas.h"
+#include "cpu_time.h"
 #include "driver.h"
 #include "picture_scaler.h"
-#include "presenter.h"
 #include "virtual_pc.h"
 
 namespace {
@@ -27,8 +27,8 @@ constexpr size_t most_rectangles = 256;  // as the surface path allows
 
 struct Screen {
     int width, height;
-    host::sdl::Area area;
-    host::sdl::PictureScaler scaler;
+    host::desktop::Area area;
+    host::desktop::PictureScaler scaler;
     std::vector<uint32_t> pixels;
     uint64_t scale_ns = 0, output_pixels = 0;
     uint64_t lines = 0, compared_lines = 0;  // pieces of the screen's lines written
@@ -43,7 +43,7 @@ class MeasuringDisplay final : public host::Display {
             Screen& s = screens_.emplace_back();
             s.width = w;
             s.height = h;
-            s.area = host::sdl::picture_area(w, h);
+            s.area = host::desktop::picture_area(w, h);
             s.scaler.set_size(s.area.width, s.area.height);
             s.pixels.resize(static_cast<size_t>(s.area.width * s.area.height));
         }
@@ -55,9 +55,9 @@ class MeasuringDisplay final : public host::Display {
             return;
         }
         ++frames_;
-        uint64_t t0 = host::sdl::cpu_ns();
+        uint64_t t0 = host::desktop::cpu_ns();
         const auto& found = finder_.find(frame.screen, shown_, most_rectangles);
-        uint64_t t1 = host::sdl::cpu_ns();
+        uint64_t t1 = host::desktop::cpu_ns();
         size_t compared = found.size();
         for (const auto& p : found)
             compared_source_pixels_ += static_cast<uint64_t>(p.width * p.height);
@@ -69,23 +69,23 @@ class MeasuringDisplay final : public host::Display {
         compared_rectangles_ += compared;
         std::memcpy(shown_, frame.screen, sizeof shown_);
 
-        t0 = host::sdl::cpu_ns();
+        t0 = host::desktop::cpu_ns();
         const auto& parts = finder_.of(*frame.changes, most_rectangles);
-        t1 = host::sdl::cpu_ns();
+        t1 = host::desktop::cpu_ns();
         noted_ns_ += t1 - t0;
         rectangles_ += parts.size();
         for (const auto& p : parts)
             source_pixels_ += static_cast<uint64_t>(p.width * p.height);
         for (Screen& s : screens_) {
-            t0 = host::sdl::cpu_ns();
+            t0 = host::desktop::cpu_ns();
             for (const auto& p : parts) {
                 s.scaler.draw(frame.screen, palette_, reinterpret_cast<uint8_t*>(s.pixels.data()),
                               s.area.width * 4, p);
             }
-            t1 = host::sdl::cpu_ns();
+            t1 = host::desktop::cpu_ns();
             s.scale_ns += t1 - t0;
             for (const auto& p : parts) {
-                host::sdl::Area out = s.scaler.output_of(p);
+                host::desktop::Area out = s.scaler.output_of(p);
                 s.output_pixels += static_cast<uint64_t>(out.width * out.height);
                 s.lines += static_cast<uint64_t>(out.height);
             }
@@ -114,7 +114,7 @@ class MeasuringDisplay final : public host::Display {
     }
 
   private:
-    host::sdl::ChangedAreas finder_;
+    host::desktop::ChangedAreas finder_;
     uint8_t shown_[host::frame_pixels] = {};
     uint32_t palette_[256];
     std::vector<Screen> screens_;

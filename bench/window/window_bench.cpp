@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop_window.h"
+#include "cpu_time.h"
 #include "paced_screen.h"
-#include "presenter.h"
 #include "setting.h"
 #include "show.h"
 #include "virtual_pc.h"
+#include "ways_to_watch.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ class TimingClock final : public host::Clock {
   public:
     uint64_t now() override { return inner_.now(); }
     void idle_until(uint64_t dot) override {
-        uint64_t start = host::sdl::cpu_ns();
+        uint64_t start = host::desktop::cpu_ns();
         if (woke_) awake_ns += start - woke_;
         inner_.idle_until(dot);
-        woke_ = host::sdl::cpu_ns();
+        woke_ = host::desktop::cpu_ns();
     }
     uint64_t awake_ns = 0;
     host::PacedClock& paced() { return inner_; }
@@ -75,7 +75,7 @@ struct Presented {
 // Passes frames to the window, timing each, and closes the show after the given time.
 class TimedScreen final : public host::Display {
   public:
-    TimedScreen(host::sdl::Window& window, intro_app::Show& show, double seconds)
+    TimedScreen(host::desktop::Window& window, intro_app::Show& show, double seconds)
         : window_(window), show_(show), seconds_(seconds) {
         frames.reserve(static_cast<size_t>(seconds * 80) + 200);
     }
@@ -110,7 +110,7 @@ class TimedScreen final : public host::Display {
     uint32_t last_show_frame = 0;
 
   private:
-    host::sdl::Window& window_;
+    host::desktop::Window& window_;
     intro_app::Show& show_;
     double seconds_;
     bool quitting_ = false;

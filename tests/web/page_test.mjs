@@ -93,6 +93,25 @@ for (const thread of ['worker', 'main']) {
     await closeWithoutErrors(intro);
   });
 
+  // The picture comes from a worker, which the browser does not count as the page's content;
+  // the status line does, painted from the start.
+  test(`${thread}: the browser counts the page's content from the start; the status line goes at the first frame`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 1);
+    assert.equal(await page.isVisible('#status'), false);
+    const paints = await page.evaluate(async () => {
+      const until = performance.now() + 10000;
+      const names = () => performance.getEntriesByType('paint').map((e) => e.name);
+      while (!names().includes('first-contentful-paint') && performance.now() < until) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+      return names();
+    });
+    assert.deepEqual(paints.sort(), ['first-contentful-paint', 'first-paint']);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: a frame in the canvas equals the same frame of the stepped run`, async () => {
     const intro = await openIntro();
     await waitForFrame(intro.page, 70);

@@ -58,11 +58,10 @@ TEST(Pace, TheDisplaysWhereItsRateLiesWithin20PercentOf70HzOrWhereAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE("setting " + std::to_string(static_cast<int>(c.setting)) + ", " +
                      std::to_string(c.hz) + " Hz");
-        std::string note = "left over";
-        auto choice = host::choose_pace(c.setting, c.hz, note);
+        auto choice = host::choose_pace(c.setting, c.hz);
         EXPECT_EQ(choice.pace, c.pace);
         EXPECT_EQ(choice.refreshes, c.refreshes);
-        EXPECT_EQ(note, c.note);
+        EXPECT_EQ(choice.note ? choice.note : "", c.note);
     }
 }
 

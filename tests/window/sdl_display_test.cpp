@@ -13,15 +13,15 @@
 #include "changed_areas.h"
 #include "picture_scaler.h"
 #include "render_sampling.h"
-#include "scan_codes.h"
+#include "sdl_keys.h"
 
 namespace {
 
-using host::sdl::Area;
+using host::desktop::Area;
 
 std::vector<uint8_t> bytes_for(SDL_Scancode key, bool pressed) {
-    uint8_t out[host::sdl::max_scan_bytes];
-    int n = host::sdl::set1_bytes(key, pressed, out);
+    uint8_t out[host::desktop::max_scan_bytes];
+    int n = host::desktop::set1_bytes(host::sdl::pc_key(key), pressed, out);
     return {out, out + n};
 }
 
@@ -96,7 +96,7 @@ TEST(PictureArea, IsTheLargest4To3AreaCentredOnTheScreen) {
         {0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        Area a = host::sdl::picture_area(c.width, c.height);
+        Area a = host::desktop::picture_area(c.width, c.height);
         EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}),
                   std::vector<int>({c.area.x, c.area.y, c.area.width, c.area.height}))
             << c.width << "x" << c.height;
@@ -124,7 +124,7 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
     palette[200] = 0x00AA0000;
     for (auto [w, h] : {std::pair{640, 480}, {1440, 1080}, {960, 720}, {1280, 960}, {333, 250}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        host::sdl::PictureScaler scaler;
+        host::desktop::PictureScaler scaler;
         scaler.set_size(w, h);
         const int pitch = w + 3;  // rows of the area need not be adjacent
         std::vector<uint32_t> out(static_cast<size_t>(pitch * h), 0xDEAD);
@@ -155,7 +155,7 @@ TEST(PictureScaler, ShowsEveryRowAndColumnEvenlyAndCrisply) {
 TEST(RenderSampling, TheServerShowsEveryOutputPixelAsOurScalerDoes) {
     for (int source : {320, 200}) {
         for (int out = 1; out <= 4000; ++out) {
-            auto axis = host::sdl::exact_sampling(out, source, 16);
+            auto axis = host::x11::exact_sampling(out, source, 16);
             if (!axis) {
                 ASSERT_GT(out, 2048) << "no bands for " << out << " pixels of " << source;
                 continue;
@@ -168,9 +168,9 @@ TEST(RenderSampling, TheServerShowsEveryOutputPixelAsOurScalerDoes) {
                     ASSERT_EQ(band.first, axis->bands[b - 1].end);
                 }
                 for (int x = band.first; x < band.end; ++x) {
-                    int expected = host::sdl::source_of(x, out, source);
+                    int expected = host::desktop::source_of(x, out, source);
                     for (int nudge : {-8, 0, 8}) {
-                        ASSERT_EQ(host::sdl::sampled_pixel(axis->scale, band.offset + nudge,
+                        ASSERT_EQ(host::x11::sampled_pixel(axis->scale, band.offset + nudge,
                                                            x - band.first),
                                   expected)
                             << "pixel " << x << " of " << out << ", nudged " << nudge;
@@ -181,10 +181,10 @@ TEST(RenderSampling, TheServerShowsEveryOutputPixelAsOurScalerDoes) {
     }
     for (auto [w, h] :
          {std::pair{640, 480}, {800, 600}, {1440, 1080}, {1280, 960}, {1920, 1440}, {2880, 2160}}) {
-        EXPECT_EQ(host::sdl::exact_sampling(w, 320, 16)->bands.size(), 1u) << w;
-        EXPECT_EQ(host::sdl::exact_sampling(h, 200, 16)->bands.size(), 1u) << h;
+        EXPECT_EQ(host::x11::exact_sampling(w, 320, 16)->bands.size(), 1u) << w;
+        EXPECT_EQ(host::x11::exact_sampling(h, 200, 16)->bands.size(), 1u) << h;
     }
-    EXPECT_FALSE(host::sdl::exact_sampling(999, 320, 2));  // 4 bands needed
+    EXPECT_FALSE(host::x11::exact_sampling(999, 320, 2));  // 4 bands needed
 }
 
 // Drawing only the changed areas onto the picture before must leave what a full drawing of the
@@ -225,7 +225,7 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
         {"everywhere", everywhere, 8},
     };
     for (auto [w, h] : {std::pair{1440, 1080}, {333, 250}}) {
-        host::sdl::PictureScaler scaler;
+        host::desktop::PictureScaler scaler;
         scaler.set_size(w, h);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w) + "x" +
@@ -244,7 +244,7 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
                 std::vector<uint32_t> changed(anew.size());
                 auto* changed_pixels = reinterpret_cast<uint8_t*>(changed.data());
                 scaler.draw(before.data(), palette, changed_pixels, w * 4);
-                host::sdl::ChangedAreas finder;
+                host::desktop::ChangedAreas finder;
                 const auto& areas = noted ? finder.of(written, c.most)
                                           : finder.find(after.data(), before.data(), c.most);
                 EXPECT_LE(areas.size(), c.most);
@@ -273,7 +273,7 @@ TEST(ChangedAreas, CoverLittleMoreThanWhatChanged) {
         after[static_cast<size_t>(320 * row + column)] = 9;
         after[static_cast<size_t>(320 * row + column + 1)] = 1;
     }
-    host::sdl::ChangedAreas finder;
+    host::desktop::ChangedAreas finder;
     const auto& areas = finder.find(after.data(), before.data(), 256);
     EXPECT_LE(areas.size(), 256u);
     int covered = 0;

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "colour.h"
-#include "evdev_keys.h"
 #include "frame_painter.h"
 #include "key_relay.h"
-#include "scan_codes.h"
+#include "linux_keys.h"
 #include "surface_size.h"
 
 namespace {
@@ -20,8 +19,8 @@ using namespace host;
 using namespace host::wayland;
 
 std::vector<uint8_t> bytes_of(uint32_t code, bool pressed) {
-    uint8_t out[sdl::max_scan_bytes];
-    int n = sdl::set1_bytes(key_place(code), pressed, out);
+    uint8_t out[desktop::max_scan_bytes];
+    int n = desktop::set1_bytes(pc_key(code), pressed, out);
     return std::vector<uint8_t>(out, out + n);
 }
 
@@ -194,7 +193,7 @@ struct TestFrame {
 // centre.
 std::vector<uint32_t> expected_pixels(const TestFrame& f, Size size) {
     std::vector<uint32_t> pixels(static_cast<size_t>(size.width * size.height), 0);
-    Area a = sdl::picture_area(size.width, size.height);
+    Area a = desktop::picture_area(size.width, size.height);
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             int column = (2 * x + 1) * frame_width / (2 * a.width);
@@ -241,7 +240,7 @@ TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange)
             b.pixels.assign(static_cast<size_t>(size.width * size.height), 0xDEADBEEF);
 
         std::vector<uint32_t> shown;
-        sdl::DrawTimes times;
+        desktop::DrawTimes times;
         bool same_since_shown = true;
         for (uint32_t n = 1; n <= 60; ++n) {
             SCOPED_TRACE("frame " + std::to_string(n));

@@ -30,9 +30,11 @@ TEST(IntroExe, ShowsTheFramesScaledExactlyAndEscFadesIt) {
         const Area area = picture_area(width, height);
         size_t first = frame_shown_within(x.display(), dump, area, 30);
         EXPECT_GT(first, 0u) << intro->err();
+        // Wine copies each changed rectangle to the X server on its own: a screenshot may come
+        // between two of them, and the next one shows a whole frame again.
         auto shot = shot_with_text(x.display(), 20);
         ASSERT_TRUE(shot) << "no text on the screen; stderr: " << intro->err();
-        EXPECT_GT(frame_shown(*shot, dump, area), first);
+        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), first);
         const int full_red = brightest_red(*shot);
 
         tap(x.display(), {"Escape"});

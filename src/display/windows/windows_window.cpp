@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "changed_areas.h"
-#include "colour.h"
+#include "cpu_time.h"
+#include "full_screen_key.h"
 #include "key_messages.h"
 #include "pace.h"
 #include "picture_scaler.h"
+#include "pixel_palette.h"
 #include "sleep.h"
 
 namespace host::windows {
 
 namespace {
 
-using sdl::Area;
+using desktop::Area;
 
 const wchar_t class_name[] = L"intro";
 // Each rectangle is a BitBlt, a request to the window system; the show changes about 140 small
@@ -84,7 +86,25 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-class GdiWindow final : public Display {
+// Per monitor where Windows has it, else the whole desktop's scale (Vista on).
+void become_dpi_aware() {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    if (auto set = user32_function<SetContext>("SetProcessDpiAwarenessContext")) {
+        // Per monitor, version 2 (Windows 10 1703 on: the frame scaled too), else version 1.
+        for (auto context : {reinterpret_cast<HANDLE>(-4), reinterpret_cast<HANDLE>(-3)}) {
+            if (set(context)) return;
+        }
+    }
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {  // Windows 8.1
+        using SetAwareness = HRESULT(WINAPI*)(int);
+        auto set = reinterpret_cast<SetAwareness>(
+            reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+        if (set && SUCCEEDED(set(2))) return;  // PROCESS_PER_MONITOR_DPI_AWARE
+    }
+    SetProcessDPIAware();  // Vista: the whole desktop's scale
+}
+
+class GdiWindow final : public desktop::Window {
   public:
     explicit GdiWindow(Input& input) : input_(input) {}
     GdiWindow(const GdiWindow&) = delete;
@@ -133,15 +153,21 @@ class GdiWindow final : public Display {
     void close() override { destroy(); }
 
     void present(const Frame& frame) override {
+        desktop::Stopwatch watch(times_.timed);
         read_messages();
-        if (window_ && area_.width > 0 && area_.height > 0) draw(frame);
+        times_.events_ns += watch.lap();
+        if (window_ && area_.width > 0 && area_.height > 0) draw(frame, watch);
         wait_for_refreshes();
+        ++times_.frames;
     }
 
     double refresh_rate() const override { return refresh_rate_; }
     void pace_by_refresh(int refreshes) override {
         refreshes_ = refresh_rate_ > 0 ? std::max(refreshes, 0) : 0;
     }
+
+    const desktop::DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
 
   private:
     static std::string last_error() {
@@ -191,8 +217,11 @@ class GdiWindow final : public Display {
             case WM_KEYUP:
             case WM_SYSKEYDOWN:
             case WM_SYSKEYUP:
-                on_key(message, w, l);
+                on_key(w, l);
                 break;  // on to Windows, for Alt+F4
+            case WM_KILLFOCUS:  // no key is held in the window any more
+                full_screen_key_.forget();
+                break;
             case WM_SIZE:
                 lay_out();
                 return 0;
@@ -240,23 +269,24 @@ class GdiWindow final : public Display {
         }
     }
 
-    void on_key(UINT message, WPARAM w, LPARAM l) {
+    void on_key(WPARAM w, LPARAM l) {
         auto flags = static_cast<uint32_t>(l);
         auto key = static_cast<uint32_t>(w);
-        bool pressed = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-        // Alt+Enter belongs to the window, as in DOSBox: the Enter key never reaches the PC.
-        bool alt = (flags >> 29 & 1) != 0;
-        if (key == VK_RETURN && pressed && alt) {
-            if (!repeated(flags)) set_full_screen(!full_screen_);
-            enter_held_ = true;
-            return;
+        bool pressed = !released(flags);
+        // The main Enter key and the keypad's are one virtual key, told apart by the flag of
+        // the extended keys.
+        uint32_t name = key == VK_RETURN ? key | (flags & 1u << 24) : key;
+        switch (full_screen_key_.on_key(name, key == VK_RETURN, pressed, alt_held(flags))) {
+            case desktop::FullScreenKey::Action::toggle:
+                set_full_screen(!full_screen_);
+                return;
+            case desktop::FullScreenKey::Action::keep:
+                return;
+            case desktop::FullScreenKey::Action::pass:
+                break;
         }
-        if (key == VK_RETURN && enter_held_) {
-            if (!pressed) enter_held_ = false;
-            return;
-        }
-        uint8_t bytes[max_scan_bytes];
-        int count = set1_bytes(key, flags, bytes);
+        uint8_t bytes[desktop::max_scan_bytes];
+        int count = desktop::set1_bytes(pc_key(key, flags), pressed, bytes);
         for (int i = 0; i < count; ++i)
             input_.key(bytes[i]);
     }
@@ -285,7 +315,7 @@ class GdiWindow final : public Display {
     void lay_out() {
         RECT client{};
         GetClientRect(window_, &client);
-        Area area = sdl::picture_area(client.right, client.bottom);
+        Area area = desktop::picture_area(client.right, client.bottom);
         parts_.forget();
         if (area.width == area_.width && area.height == area_.height && bitmap_) {
             area_ = area;
@@ -339,29 +369,27 @@ class GdiWindow final : public Display {
         GdiFlush();
     }
 
-    void draw(const Frame& frame) {
-        bool new_colours = !palette_valid_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0;
-        if (new_colours) {
-            std::memcpy(dac_, frame.dac, sizeof dac_);
-            palette_valid_ = true;
-            for (int i = 0; i < 256; ++i) {
-                palette_[i] = uint32_t{expand_component(dac_[3 * i])} << 16 |
-                              uint32_t{expand_component(dac_[3 * i + 1])} << 8 |
-                              expand_component(dac_[3 * i + 2]);
-            }
-        }
+    // What changed since the last frame, scaled into the bitmap (a DIB's 32-bit pixels are
+    // laid out as XRGB8888) and copied from it to the window.
+    void draw(const Frame& frame, desktop::Stopwatch& watch) {
+        bool new_colours = palette_.update(frame.dac);
+        times_.palette_ns += watch.lap();
         const auto& parts = parts_.of(frame, new_colours, most_rectangles);
         if (parts.empty()) return;  // the same picture is on the screen already
         const int pitch = area_.width * 4;
+        GdiFlush();  // the bitmap's pixels are ours again
         for (const Area& part : parts)
-            scaler_.draw(frame.screen, palette_, pixels_, pitch, part);
-        GdiFlush();  // the DIB's pixels are ours again
+            scaler_.draw(frame.screen, palette_.values(), pixels_, pitch, part);
+        times_.scale_ns += watch.lap();
         for (const Area& part : parts) {
             Area out = scaler_.output_of(part);
             BitBlt(dc_, area_.x + out.x, area_.y + out.y, out.width, out.height, memory_dc_, out.x,
                    out.y, SRCCOPY);
+            times_.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
         }
         GdiFlush();
+        times_.rectangles += parts.size();
+        times_.upload_ns += watch.lap();
     }
 
     // Paced by the display: the frame is on the screen once the compositor has shown it on
@@ -411,17 +439,16 @@ class GdiWindow final : public Display {
     HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
     bool full_screen_ = false;
     RECT windowed_rect_{};
-    bool enter_held_ = false;  // since it toggled full screen
+    desktop::FullScreenKey full_screen_key_;
 
     Area area_{0, 0, 0, 0};  // in the client area
     HBITMAP bitmap_ = nullptr;
     HDC memory_dc_ = nullptr;
     uint8_t* pixels_ = nullptr;  // the bitmap's, the area's size, 32 bits a pixel
-    sdl::PictureScaler scaler_;
-    sdl::PartsToDraw parts_;
-    uint8_t dac_[frame_dac_bytes] = {};
-    uint32_t palette_[256] = {};
-    bool palette_valid_ = false;
+    desktop::PictureScaler scaler_;
+    desktop::PartsToDraw parts_;
+    desktop::PixelPalette palette_;
+    desktop::DrawTimes times_;
 
     bool measured_ = false;
     double refresh_rate_ = 0;
@@ -430,24 +457,9 @@ class GdiWindow final : public Display {
 
 }  // namespace
 
-void become_dpi_aware() {
-    using SetContext = BOOL(WINAPI*)(HANDLE);
-    if (auto set = user32_function<SetContext>("SetProcessDpiAwarenessContext")) {
-        // Per monitor, version 2 (Windows 10 1703 on), else version 1.
-        for (auto context : {reinterpret_cast<HANDLE>(-4), reinterpret_cast<HANDLE>(-3)}) {
-            if (set(context)) return;
-        }
-    }
-    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {  // Windows 8.1
-        using SetAwareness = HRESULT(WINAPI*)(int);
-        auto set = reinterpret_cast<SetAwareness>(
-            reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
-        if (set && SUCCEEDED(set(2))) return;  // PROCESS_PER_MONITOR_DPI_AWARE
-    }
-    SetProcessDPIAware();  // Vista: the whole desktop's scale
-}
-
-std::unique_ptr<Display> open_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error) {
+    static bool dpi_aware = (become_dpi_aware(), true);
+    (void)dpi_aware;
     auto window = std::make_unique<GdiWindow>(input);
     if (!window->create(error)) return nullptr;
     return window;

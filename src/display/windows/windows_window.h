@@ -6,19 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "display.h"
 #include "input.h"
+#include "window.h"
 
 namespace host::windows {
 
-// Before any window is made: the program draws in the monitor's own pixels, at whatever scale
-// its desktop is set to and on each monitor it moves to, where Windows offers that (looked up
-// as the program runs, as older Windows and Wine lack some of the calls).
-void become_dpi_aware();
-
 // Makes the window, still hidden; mode 13h shows it. Empty, with `error` saying why in one
 // line, where no window can be made. Keys and the close button go to `input`, read as each
-// frame is presented.
-std::unique_ptr<Display> open_window(Input& input, std::string& error);
+// frame is presented. Before the window is made, the program becomes aware of the monitors'
+// scales: it draws in the monitor's own pixels, at whatever scale the desktop is set to and on
+// each monitor it moves to, where Windows offers that (the calls looked up as the program runs,
+// as older Windows and Wine lack some of them).
+std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error);
 
 }  // namespace host::windows

@@ -1,0 +1,266 @@
+#include "sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "cpu_time.h"
+#include "display_failure.h"
+#include "full_screen_key.h"
+#include "named_displays.h"
+#include "sdl_keys.h"
+#include "sdl_presenters.h"
+#include "sdl_reason.h"
+#include "sdl_x11.h"
+#include "x11.h"
+
+namespace host::sdl {
+
+using namespace desktop;
+
+namespace {
+
+// When not full screen, at first: 960x720, smaller where the screen's usable part leaves no
+// room for it with a window manager's title bar and borders around it.
+SDL_Point first_window_size() {
+    constexpr int frame_room = 48;  // above and below, left and right
+    SDL_Rect usable{0, 0, 960, 720};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
+    height = std::max(height, 150);
+    return SDL_Point{height * 4 / 3, height};
+}
+
+// SDL's video drivers that draw into memory only.
+bool shows_nothing(const char* driver) {
+    for (const char* name : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(driver, name) == 0) return true;
+    }
+    return false;
+}
+
+// How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface
+// on X11, where SDL sends our pixels through shared memory, and the renderer elsewhere (Wayland
+// has no surface without it), each the other's fallback.
+std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, std::string& error) {
+    using Make = std::unique_ptr<Presenter> (*)(SDL_Window*, std::string&);
+    Make first = surface_presenter, second = renderer_presenter;
+    if (path == WindowPath::renderer) {
+        first = renderer_presenter;
+        second = nullptr;
+    } else if (path == WindowPath::surface) {
+        second = nullptr;
+    } else if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        std::swap(first, second);
+    }
+    std::string why;
+    if (auto presenter = first(window, why)) return presenter;
+    error = "cannot draw into the window: " + why;
+    if (second) {
+        if (auto presenter = second(window, why)) return presenter;
+        error += "; " + why;
+    }
+    return nullptr;
+}
+
+// Each display named in the environment that cannot be reached, which and why, joined by "; ";
+// SDL says only which of its drivers failed.
+std::string unreachable_displays() {
+    std::string text = wayland_failure();
+    std::string x = x11::display_failure();
+    if (!x.empty()) text += (text.empty() ? "" : "; ") + x;
+    return text;
+}
+
+class SdlWindow final : public Window {
+  public:
+    SdlWindow(Input& input, WindowPath path) : input_(input), path_(path) {}
+    ~SdlWindow() override {
+        presenter_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    bool create(std::string& error) {
+        SDL_Point size = first_window_size();
+        windowed_width_ = size.x;
+        windowed_height_ = size.y;
+        share_software_drawing();
+        window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            error = "cannot open a window: " + sdl_reason();
+            return false;
+        }
+        presenter_ = make_presenter(window_, path_, error);
+        if (!presenter_) return false;
+        window_manager_ = x11::window_manager_runs(x_display(window_));
+        events_ = std::make_unique<x11::EventCheck>(x_display(window_));
+        // Keys by their place only: no text, no input method to ask at every frame.
+        SDL_StopTextInput();
+        return true;
+    }
+
+    void open() override {
+        std::string error;
+        if (!window_ && !create(error)) throw std::runtime_error(error);
+        set_full_screen(true);
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        // The costly part of the first frame, such as the surface and its black bars, before
+        // the beam starts: the first frame then takes no longer than the others.
+        read_events();
+        presenter_->prepare();
+    }
+
+    void close() override {
+        presenter_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    void present(const Frame& frame) override {
+        Stopwatch watch(times_.timed);
+        read_events();
+        times_.events_ns += watch.lap();
+        if (window_) presenter_->draw(frame, times_);
+        ++times_.frames;
+    }
+
+    double refresh_rate() const override { return presenter_ ? presenter_->refresh_rate() : 0; }
+    void pace_by_refresh(int refreshes) override {
+        if (presenter_) presenter_->pace_by_refresh(refreshes);
+    }
+
+    const DrawTimes& draw_times() const override { return times_; }
+    void time_drawing() override { times_.timed = true; }
+
+  private:
+    // When nothing has come, SDL is still asked now and then for what it does on its own.
+    void read_events() {
+        constexpr uint32_t frames_between_looks = 16;
+        if (++frames_since_look_ < frames_between_looks && events_ && !events_->may_have_events()) {
+            return;
+        }
+        frames_since_look_ = 0;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    input_.quit();
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    on_key(event.key);
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        if (presenter_) presenter_->redraw_all();
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void on_key(const SDL_KeyboardEvent& key) {
+        bool pressed = key.type == SDL_KEYDOWN;
+        SDL_Scancode code = key.keysym.scancode;
+        bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+        bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+        switch (full_screen_key_.on_key(static_cast<uint32_t>(code), enter, pressed, alt)) {
+            case desktop::FullScreenKey::Action::toggle:
+                set_full_screen(!full_screen_);
+                return;
+            case desktop::FullScreenKey::Action::keep:
+                return;
+            case desktop::FullScreenKey::Action::pass:
+                break;
+        }
+        uint8_t bytes[desktop::max_scan_bytes];
+        int count = desktop::set1_bytes(pc_key(code), pressed, bytes);
+        for (int i = 0; i < count; ++i)
+            input_.key(bytes[i]);
+    }
+
+    // Where no window manager runs to make it so, the window covers the display itself; back
+    // in a window it takes its last size again.
+    void set_full_screen(bool on) {
+        if (window_manager_) {
+            SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (on) {
+            if (!full_screen_ && SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) {
+                SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+            }
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+                SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+                SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            }
+        } else {
+            SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        full_screen_ = on;
+        SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // as on the PC, no pointer over the show
+        if (presenter_) presenter_->redraw_all();
+    }
+
+    Input& input_;
+    WindowPath path_;
+    SDL_Window* window_ = nullptr;
+    bool window_manager_ = true;
+    std::unique_ptr<x11::EventCheck> events_;
+    uint32_t frames_since_look_ = 0;
+    bool full_screen_ = false;
+    int windowed_width_ = 0;
+    int windowed_height_ = 0;
+    desktop::FullScreenKey full_screen_key_;
+
+    std::unique_ptr<Presenter> presenter_;
+    DrawTimes times_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> open_window(Input& input, std::string& error) {
+    WindowPath path = window_path();
+    // The program that runs the show decides what SIGINT and SIGTERM mean.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface is our own pixels straight to the window system (on X11 shared
+    // memory), never a window-sized OpenGL texture behind SDL's back, which without a GPU costs
+    // more than the whole show; where a renderer is wanted, it is ours.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
+    // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string name = SDL_GetVideoDriver(i);
+        if (shows_nothing(name.c_str()) || (name == "wayland" && !desktop::wayland_socket()))
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = sdl_reason();
+        SDL_Quit();
+        if (std::string displays = unreachable_displays(); !displays.empty()) {
+            error = displays + " (SDL: " + error + ")";
+        }
+        return nullptr;
+    }
+    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+        error =
+            std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' shows nothing";
+        SDL_Quit();
+        return nullptr;
+    }
+    auto window = std::make_unique<SdlWindow>(input, path);
+    if (!window->create(error)) return nullptr;
+    return window;
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,18 @@
+// The show in a window on the desktop, through SDL: full screen at the desktop's resolution,
+// Alt+Enter switches to a resizable window and back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "input.h"
+#include "window.h"
+
+namespace host::sdl {
+
+// Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with
+// `error` saying why, where no display can be opened. Keys and the window's close button go
+// to `input`, read as each frame is presented.
+std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error);
+
+}  // namespace host::sdl

@@ -1,0 +1,149 @@
+#include "render_scaler.h"
+
+#include <X11/extensions/XShm.h>
+
+#include "setting.h"
+#include "x11.h"
+
+namespace host::x11 {
+
+X11Scaling x11_scaling() {
+    return static_cast<X11Scaling>(host::setting("INTRO_X11_SCALING", {"auto", "intro"}));
+}
+
+namespace {
+
+// The window's own size is cut into at most this many bands each way (a few at most sizes,
+// one at the usual ones); past that the intro scales the picture itself.
+constexpr size_t most_bands = 16;
+
+// X errors while the server's objects are made: one it refuses means the intro scales.
+bool setup_failed = false;
+int note_failure(::Display*, XErrorEvent*) {
+    setup_failed = true;
+    return 0;
+}
+
+XTransform transform_of(const SampledAxis& columns, const SampledBand& column,
+                        const SampledAxis& rows, const SampledBand& row) {
+    return XTransform{{{columns.scale, 0, column.offset},
+                       {0, rows.scale, row.offset},
+                       {0, 0, XDoubleToFixed(1)}}};
+}
+
+}  // namespace
+
+std::unique_ptr<RenderScaler> RenderScaler::create(::Display* display, ::Window window,
+                                                   const XWindowAttributes& attributes, Area area) {
+    int event_base, error_base, major = 0, minor = 0;
+    // Transforms and filters came with Render 0.6.
+    if (attributes.depth != 24 || !XRenderQueryExtension(display, &event_base, &error_base) ||
+        !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 6)) {
+        return nullptr;
+    }
+    std::unique_ptr<RenderScaler> scaler(new RenderScaler(display, area));
+    XSync(display, False);
+    setup_failed = false;
+    auto* before = XSetErrorHandler(note_failure);
+    bool made = scaler->set_up(window, attributes);
+    XSync(display, False);
+    if (!made || setup_failed) scaler.reset();  // what it made goes while errors are noted
+    XSetErrorHandler(before);
+    return scaler;
+}
+
+bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes) {
+    auto columns = exact_sampling(area_.width, frame_width, most_bands);
+    auto rows = exact_sampling(area_.height, frame_height, most_bands);
+    XRenderPictFormat* format = XRenderFindVisualFormat(display_, attributes.visual);
+    if (!columns || !rows || !format) return false;
+    columns_ = *columns;
+    rows_ = *rows;
+
+    int major, minor;
+    Bool pixmaps = False;
+    XShmQueryVersion(display_, &major, &minor, &pixmaps);
+    on_shared_memory_ = pixmaps && XShmPixmapFormat(display_) == ZPixmap;
+    if (!source_.create(display_, attributes.visual, attributes.depth, frame_width, frame_height,
+                        on_shared_memory_)) {
+        return false;
+    }
+    XImage* image = source_.image();
+    if (on_shared_memory_) {
+        pixmap_ = XShmCreatePixmap(display_, window, image->data, &source_.info(), frame_width,
+                                   frame_height, 24);
+    } else {
+        pixmap_ = XCreatePixmap(display_, window, frame_width, frame_height, 24);
+    }
+    marker_ = XCreatePixmap(display_, window, 1, 1, 24);
+    window_picture_ = XRenderCreatePicture(display_, window, format, 0, nullptr);
+    note_picture_of(window, window_picture_);
+    for (const SampledBand& row : rows_.bands) {
+        for (const SampledBand& column : columns_.bands) {
+            Picture band = XRenderCreatePicture(display_, pixmap_, format, 0, nullptr);
+            XRenderSetPictureFilter(display_, band, FilterNearest, nullptr, 0);
+            XTransform transform = transform_of(columns_, column, rows_, row);
+            XRenderSetPictureTransform(display_, band, &transform);
+            band_pictures_.push_back(band);
+        }
+    }
+    return true;
+}
+
+RenderScaler::~RenderScaler() {
+    for (Picture band : band_pictures_)
+        XRenderFreePicture(display_, band);
+    if (window_picture_) XRenderFreePicture(display_, window_picture_);
+    if (marker_) XFreePixmap(display_, marker_);
+    if (pixmap_) XFreePixmap(display_, pixmap_);
+    XSync(display_, False);           // before the memory beneath the pixmap goes
+    forget_picture(window_picture_);  // once the errors about it, if any, have come
+}
+
+bool RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
+                        const std::vector<Area>& parts, const PictureScaler& scaler, GC gc,
+                        uint64_t& pixels) {
+    XImage* image = source_.image();
+    clip_.clear();
+    for (const Area& part : parts) {
+        Area out = scaler.output_of(part);
+        if (out.width <= 0 || out.height <= 0) continue;  // rows shown on no line
+        // The part's bounds in locals: the pixels written might otherwise be its fields.
+        const int first = part.x, end = part.x + part.width, bottom = part.y + part.height;
+        char* data = image->data;
+        const ptrdiff_t pitch = image->bytes_per_line;
+        for (int r = part.y; r < bottom; ++r) {
+            const uint8_t* in = screen + r * frame_width;
+            auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
+            for (int c = first; c < end; ++c)
+                line[c] = palette[in[c]];
+        }
+        if (!on_shared_memory_) {
+            XShmPutImage(display_, pixmap_, gc, image, part.x, part.y, part.x, part.y,
+                         static_cast<unsigned>(part.width), static_cast<unsigned>(part.height),
+                         False);
+        }
+        clip_.push_back(XRectangle{
+            static_cast<short>(area_.x + out.x), static_cast<short>(area_.y + out.y),
+            static_cast<unsigned short>(out.width), static_cast<unsigned short>(out.height)});
+        pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+    }
+    if (clip_.empty()) return false;
+    XRenderSetPictureClipRectangles(display_, window_picture_, 0, 0, clip_.data(),
+                                    static_cast<int>(clip_.size()));
+    size_t band = 0;
+    for (const SampledBand& row : rows_.bands) {
+        for (const SampledBand& column : columns_.bands) {
+            XRenderComposite(display_, PictOpSrc, band_pictures_[band++], None, window_picture_, 0,
+                             0, 0, 0, area_.x + column.first, area_.y + row.first,
+                             static_cast<unsigned>(column.end - column.first),
+                             static_cast<unsigned>(row.end - row.first));
+        }
+    }
+    // Requests are done in order: once this one's event comes, the composites have read the
+    // shared picture.
+    XShmPutImage(display_, marker_, gc, image, 0, 0, 0, 0, 1, 1, True);
+    return true;
+}
+
+}  // namespace host::x11
