@@ -10,8 +10,8 @@
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
-#include "stop_signals.h"
 #include "standard_streams.h"
+#include "stop_signals.h"
 #include "stream_console.h"
 #include "virtual_pc.h"
 
@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
 
         progress.finish();
         if (int signal_number = stopped_by) {
-            std::fprintf(stderr, "intro-capture: interrupted by %s\n", capture::signal_name(signal_number));
+            std::fprintf(stderr, "intro-capture: interrupted by %s\n",
+                         capture::signal_name(signal_number));
             return 128 + signal_number;
         }
         for (auto& writer : writers)

@@ -16,8 +16,8 @@ bool errors_seen = false;  // stderr goes somewhere a person sees or a caller re
 // console handed down), it does; a console attached later it must be opened on.
 bool has_handle(std::FILE* stream) {
     intptr_t handle = _get_osfhandle(_fileno(stream));
-    return handle != -1 && handle != -2 && GetFileType(reinterpret_cast<HANDLE>(handle)) !=
-                                               FILE_TYPE_UNKNOWN;
+    return handle != -1 && handle != -2 &&
+           GetFileType(reinterpret_cast<HANDLE>(handle)) != FILE_TYPE_UNKNOWN;
 }
 
 void connect(std::FILE* stream, bool console) {

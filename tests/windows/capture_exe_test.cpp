@@ -33,8 +33,7 @@ TEST(IntroCaptureExe, WritesTheLinuxBuildsDumpPngsAndVideoByteForByte) {
         {{"--frames", "12", "--from", "9", "--scale", "2x3", "--png", "{}/png"},
          {"png/frame-000009.png", "png/frame-000010.png", "png/frame-000011.png",
           "png/frame-000012.png"}},
-        {{"--frames", "90", "--key", "5:1E", "--esc-at", "20", "--scale", "3x2", "--y4m", "-"},
-         {}},
+        {{"--frames", "90", "--key", "5:1E", "--esc-at", "20", "--scale", "3x2", "--y4m", "-"}, {}},
         {{"--frames", "80", "--esc-at", "10", "--dump", "-"}, {}},
     };
     for (const Case& c : cases) {
@@ -44,8 +43,8 @@ TEST(IntroCaptureExe, WritesTheLinuxBuildsDumpPngsAndVideoByteForByte) {
         auto windows =
             wine.run(INTRO_CAPTURE_EXE, with_paths(c.args, windows_path(windows_dir.path())));
         EXPECT_EQ(windows.exit_code, linux.exit_code);
-        EXPECT_TRUE(windows.out == linux.out) << "stdout differs: " << windows.out.size()
-                                              << " bytes, not " << linux.out.size();
+        EXPECT_TRUE(windows.out == linux.out)
+            << "stdout differs: " << windows.out.size() << " bytes, not " << linux.out.size();
         EXPECT_EQ(windows.err, linux.err);
         for (const auto& file : c.files) {
             std::string expected = read_file(linux_dir.path(file));
@@ -61,7 +60,8 @@ TEST(IntroCaptureExe, LeavesOnlyTheFinishedFilesAndReplacesOldOnes) {
     ScratchDir dir;
     std::string path = windows_path(dir.path("out.raw"));
     for (int run = 0; run < 2; ++run) {
-        auto result = wine.run(INTRO_CAPTURE_EXE, {"--frames", std::to_string(3 + run), "--dump", path});
+        auto result =
+            wine.run(INTRO_CAPTURE_EXE, {"--frames", std::to_string(3 + run), "--dump", path});
         EXPECT_EQ(result.exit_code, 0) << result.err;
     }
     EXPECT_EQ(read_file(dir.path("out.raw")).size(), 4u * (768 + 64000));

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cpu_time.h"
-#include "picture_scaler.h"
 #include "pace.h"
+#include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"

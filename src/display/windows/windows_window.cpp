@@ -52,7 +52,8 @@ RECT framed(RECT client, UINT dpi) {
     using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     static auto adjust = user32_function<AdjustForDpi>("AdjustWindowRectExForDpi");
     auto style = static_cast<DWORD>(framed_style);
-    if (!adjust || !adjust(&client, style, FALSE, 0, dpi)) AdjustWindowRectEx(&client, style, FALSE, 0);
+    if (!adjust || !adjust(&client, style, FALSE, 0, dpi))
+        AdjustWindowRectEx(&client, style, FALSE, 0);
     return client;
 }
 
@@ -218,9 +219,9 @@ class GdiWindow final : public desktop::Window {
             case WM_SYSKEYDOWN:
             case WM_SYSKEYUP:
                 on_key(w, l);
-                break;  // on to Windows, for Alt+F4
-            case WM_KILLFOCUS:  // no key is held in the window any more
-                full_screen_key_.forget();
+                break;  // and on to Windows, for Alt+F4
+            case WM_KILLFOCUS:
+                full_screen_key_.forget();  // no key is held in the window any more
                 break;
             case WM_SIZE:
                 lay_out();
@@ -230,8 +231,7 @@ class GdiWindow final : public desktop::Window {
                     const auto* suggested = reinterpret_cast<const RECT*>(l);
                     SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                                  suggested->right - suggested->left,
-                                 suggested->bottom - suggested->top,
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
                 } else {
                     set_full_screen(true);
                 }
@@ -345,7 +345,8 @@ class GdiWindow final : public desktop::Window {
         }
         SelectObject(memory_dc_, bitmap_);
         pixels_ = static_cast<uint8_t*>(bits);
-        std::memset(pixels_, 0, static_cast<size_t>(area.width) * 4 * static_cast<size_t>(area.height));
+        std::memset(pixels_, 0,
+                    static_cast<size_t>(area.width) * 4 * static_cast<size_t>(area.height));
         scaler_.set_size(area.width, area.height);
     }
 

@@ -32,8 +32,8 @@ void sleep_until(std::chrono::steady_clock::time_point until) {
         if (left <= std::chrono::steady_clock::duration::zero()) return;
         // Negative: relative to now, in units of 100 ns, rounded up.
         LARGE_INTEGER due;
-        due.QuadPart = -((std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 99) /
-                         100);
+        due.QuadPart =
+            -((std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 99) / 100);
         if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
             Sleep(1);
             continue;
