@@ -14,6 +14,7 @@ Usage: bench/windows/cpu_under_wine.py WINDOWS_BUILD [--seconds S] [--runs N] [-
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -73,6 +74,8 @@ def measure(exe, args, seconds, screen, env):
 
 
 def main():
+    # Stopped, it still ends what it started and removes the prefix.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("windows_build")
     parser.add_argument("--seconds", type=float, default=10)

@@ -10,11 +10,21 @@
 
 namespace capture {
 
+// Devices (NUL, CON) have no attributes to read; opened, they say what they are.
 PathKind kind_of(const std::string& path) {
-    struct _stat64 st {};
-    if (_stat64(path.c_str(), &st) != 0) return PathKind::missing;
-    if ((st.st_mode & _S_IFMT) == _S_IFREG) return PathKind::regular;
-    return (st.st_mode & _S_IFMT) == _S_IFDIR ? PathKind::directory : PathKind::other;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return PathKind::directory;
+    }
+    HANDLE file =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::missing : PathKind::regular;
+    }
+    DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_DISK ? PathKind::regular : PathKind::other;
 }
 
 int open_for_writing(const std::string& path) {
@@ -44,7 +54,19 @@ int create_beside(const std::string& path, std::string& created) {
 // Windows' rename() does not replace a file that is there.
 bool rename_over(const std::string& from, const std::string& to) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    switch (GetLastError()) {
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            errno = EACCES;
+            break;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            errno = ENOENT;
+            break;
+        default:
+            errno = EIO;
+            break;
+    }
     return false;
 }
 

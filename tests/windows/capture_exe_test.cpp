@@ -54,7 +54,8 @@ TEST(IntroCaptureExe, WritesTheLinuxBuildsDumpPngsAndVideoByteForByte) {
     }
 }
 
-// Files appear whole or not at all: no partial file is left beside them.
+// Files appear whole or not at all: no partial file is left beside them. A device (NUL, as
+// /dev/null on Linux) is written as it is.
 TEST(IntroCaptureExe, LeavesOnlyTheFinishedFilesAndReplacesOldOnes) {
     Wine wine;
     ScratchDir dir;
@@ -69,6 +70,8 @@ TEST(IntroCaptureExe, LeavesOnlyTheFinishedFilesAndReplacesOldOnes) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++entries;
     EXPECT_EQ(entries, 1u);
+    auto to_nul = wine.run(INTRO_CAPTURE_EXE, {"--frames", "3", "--dump", "NUL"});
+    EXPECT_EQ(to_nul.exit_code, 0) << to_nul.err;
 }
 
 }  // namespace

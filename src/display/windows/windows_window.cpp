@@ -25,9 +25,10 @@ namespace {
 using desktop::Area;
 
 const wchar_t class_name[] = L"intro";
-// Each rectangle is a BitBlt, a request to the window system; the show changes about 140 small
-// ones a frame.
-constexpr size_t most_rectangles = 128;
+// Each rectangle is a BitBlt of its own. The show changes about 140 to 220 small ones a frame;
+// joined into fewer, they hold more pixels, which cost more than the calls spared: under Wine
+// at 1280x960, intro.exe takes 10.9% of a core with at most 16, 8.3% with 128, 4.5% with 512.
+constexpr size_t most_rectangles = 512;
 constexpr UINT standard_dpi = 96;
 
 // The window's frame, windowed; full screen it has none.
