@@ -5,7 +5,10 @@ blocks in 24-bit colour, half blocks in 256 colours, ASCII in the C locale), rea
 writes for some seconds, then presses Esc and waits for it to end. Where a frame's start can be
 told in the output (kitty's pictures), also the frames drawn a second. With --rate, the terminal
 reads only so many bytes a second, as over a slow link, and the time from Esc to the end is what counts.
-Prints the figures; asserts nothing."""
+The pseudo-terminal answers the intro's questions as the mode's terminal would (kitty, xterm
+as a VT340, a terminal with text only), as it reads them; each frame the intro asks about
+(where it waits for the terminal's answers) counts as one shown. --no-answers leaves them
+unanswered, as a terminal that does not answer. Prints the figures; asserts nothing."""
 
 import argparse
 import fcntl
@@ -21,6 +24,20 @@ import time
 # frame in several pictures, half blocks only the cells that changed).
 FRAME_STARTS = {"kitty": b"\x1b_Ga=T"}
 
+# How each mode's terminal answers the questions: device attributes (sixel is 4), kitty's
+# graphics query, sixel's registers and largest picture, the cell and text area in pixels.
+def answers(mode, cell, columns, rows):
+    width, height = columns * cell[0], rows * cell[1]
+    return {
+        b"\x1b[c": b"\x1b[?63;1;2;4;6;9;15;22c" if mode == "sixel" else b"\x1b[?62;22c",
+        b"\x1b_Gi=31,": b"\x1b_Gi=31;OK\x1b\\" if mode == "kitty" else b"",
+        b"\x1b[?1;1;0S": b"\x1b[?1;0;256S" if mode == "sixel" else b"",
+        b"\x1b[?2;1;0S": f"\x1b[?2;0;{width};{height}S".encode() if mode == "sixel" else b"",
+        b"\x1b[16t": f"\x1b[6;{cell[1]};{cell[0]}t".encode(),
+        b"\x1b[14t": f"\x1b[4;{height};{width}t".encode(),
+    }
+
+
 # The modes: INTRO_TERMINAL and the environment that goes with it.
 MODES = {
     "kitty": {"INTRO_TERMINAL": "kitty", "COLORTERM": "truecolor", "TERM": "xterm-kitty"},
@@ -33,7 +50,7 @@ MODES = {
 }
 
 
-def run(program, mode, columns, rows, cell, seconds, rate):
+def run(program, mode, columns, rows, cell, seconds, rate, answering):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
     env.update(MODES[mode])
@@ -51,6 +68,9 @@ def run(program, mode, columns, rows, cell, seconds, rate):
     starts = FRAME_STARTS.get(mode)
     frames = first_second_frames = running_frames = 0
     tail = b""  # the end of the last read, where a start may begin
+    questions = answers(mode, cell, columns, rows) if answering else {}
+    asked = 0  # frames asked about
+    question_tails = {question: b"" for question in questions}
     while True:
         now = time.monotonic()
         elapsed = now - start
@@ -80,7 +100,20 @@ def run(program, mode, columns, rows, cell, seconds, rate):
         if not data:
             break
         total += len(data)
-        if starts:
+        for question, answer in questions.items():
+            # The end of the last read, shorter than the question: each is counted once.
+            joined = question_tails[question] + data
+            count = joined.count(question)
+            question_tails[question] = joined[-(len(question) - 1):]
+            if answer:
+                for _ in range(count):
+                    os.write(fd, answer)
+            if question == b"\x1b[c":
+                asked += count
+        if asked > 1:  # the first is the start-up's question; the rest are frames'
+            starts = None
+            frames = asked - 1
+        elif starts:
             joined = tail + data
             frames += joined.count(starts)
             tail = joined[-(len(starts) - 1):]
@@ -91,11 +124,13 @@ def run(program, mode, columns, rows, cell, seconds, rate):
     _, status, usage = os.wait4(pid, 0)
     return {
         "steady": (running - first_second) / (seconds - 1),
-        "frames": (running_frames - first_second_frames) / (seconds - 1) if starts else None,
+        "frames": (running_frames - first_second_frames) / (seconds - 1)
+                  if starts or asked > 1 else None,
         "cpu": (usage.ru_utime + usage.ru_stime) / (ended - start),
         "ending": total - running,
         "esc_to_end": ended - pressed_at if pressed_at else float("nan"),
         "code": os.waitstatus_to_exitcode(status),
+        "memory": usage.ru_maxrss / 1024,  # MB, the most it held at once
     }
 
 
@@ -107,6 +142,8 @@ def main():
     parser.add_argument("--size", default="160x50", help="columns x rows (default 160x50)")
     parser.add_argument("--cell", default="10x20", help="a cell in pixels (default 10x20)")
     parser.add_argument("--modes", nargs="+", default=list(MODES), choices=list(MODES))
+    parser.add_argument("--no-answers", action="store_true",
+                        help="answer none of the intro's questions")
     parser.add_argument("--rate", type=int, default=0,
                         help="bytes a second the terminal reads (default: as fast as it can)")
     args = parser.parse_args()
@@ -114,16 +151,20 @@ def main():
         sys.exit(f"terminal_bytes: no program at {args.program} (build it first)")
     columns, rows = map(int, args.size.split("x"))
     cell = tuple(map(int, args.cell.split("x")))
+    # The terminal's size is said in 16 bits: beyond it, 65535.
+    columns, rows = min(columns, 65535), min(rows, 65535)
+    cell = (min(cell[0], 65535 // columns), min(cell[1], 65535 // rows))
     print(f"{columns}x{rows} cells of {cell[0]}x{cell[1]} pixels"
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
-        r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate)
+        r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate,
+                not args.no_answers)
         drawn = f"{r['frames']:6.2f}" if r["frames"] is not None else "     -"
         print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s and {drawn} frames/s while running "
               f"(after the first "
               f"second), intro's CPU {100 * r['cpu']:5.1f} % of a core; fade and exit "
               f"{r['ending'] / 1000:.1f} kB, Esc to the end {r['esc_to_end']:.2f} s; "
-              f"exit code {r['code']}")
+              f"most memory {r['memory']:.0f} MB; exit code {r['code']}")
 
 
 if __name__ == "__main__":

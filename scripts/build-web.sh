@@ -5,15 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+out="$PWD/build-web"
+mkdir -p "$out"
+# One build at a time, the npm packages' install included: the page's tests build the page
+# each, and may run side by side.
+exec 9>"$out/.lock"
+flock 9
+
 scripts/setup.sh web
 # Emscripten's JavaScript optimizer looks for acorn there.
 export NODE_PATH="$PWD/node_modules"
-
-out="$PWD/build-web"
-mkdir -p "$out"
-# One build at a time: the plain and the sanitizer test runs both build the page.
-exec 9>"$out/.lock"
-flock 9
 # INTRO_WERROR=ON in the environment makes warnings errors, as the tests do.
 emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DINTRO_WEB_OUTPUT="$out" \
     -DINTRO_WERROR="${INTRO_WERROR:-OFF}" >/dev/null

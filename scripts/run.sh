@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds the intro and runs it.
+# Builds the programs (scripts/build.sh) and runs the intro: full screen on the desktop, or in
+# this terminal where there is no display. Esc ends it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build window
-cmake -S . -B build -DINTRO_TESTS=OFF -DINTRO_BENCHMARKS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target intro
+scripts/build.sh
 exec ./build/intro

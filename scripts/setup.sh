@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
-# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, package,
-# chroot, picture, windows
+# Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, web-test,
+# package, chroot, picture, windows
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev libncurses-dev" ;;
         window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
-        test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra" ;;
+        test) echo "clang libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client" ;;
         dos) echo "dosbox xvfb xdotool" ;;
-        web) echo "emscripten chromium" ;;
+        # Building the web page and serving it (scripts/serve-web.sh).
+        web) echo "emscripten python3" ;;
+        # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.
+        web-test) echo "chromium gir1.2-webkit2-4.1 python3-gi" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
         package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
@@ -21,7 +24,7 @@ packages_for() {
         # The Windows programs, built with mingw-w64 and tested under Wine on an Xvfb
         # (dpkg-dev unpacks libpng's source package, icoutils makes the icon, zip the archive).
         windows) echo "g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 xvfb xdotool dpkg-dev icoutils zip" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, package, chroot, picture, windows)" >&2; exit 2 ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture)" >&2; exit 2 ;;
     esac
 }
 

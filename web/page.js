@@ -5,7 +5,8 @@
 //
 // `intro` tells the tests and figures how the show goes: `thread` ('worker' or 'main'),
 // `firstFrameMs` the page time at which the first frame was drawn, `ended` whether the intro
-// has ended and `returnCode` with what; `ask('state')` resolves to the number of the frame in
+// has ended and `returnCode` with what, `cannotStart` what the page says where the show cannot
+// start (empty while it can); `ask('state')` resolves to the number of the frame in
 // the canvas (`shownFrame`), of the latest vertical retrace (`retrace`, the canvas may lag
 // behind it), what port 60h holds (`latch`), the refresh measured and the refreshes per frame
 // (0 at the VGA's pace); `ask('log')` to that with `frames`, [time, shown frame, port 60h] of
@@ -25,7 +26,7 @@ var intro = (function () {
   var endButton = document.getElementById('end');
   var fullScreenButton = document.getElementById('full-screen');
 
-  var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1};
+  var page = {thread: '', firstFrameMs: 0, ended: false, returnCode: -1, cannotStart: ''};
   // Puts `text` on the status line, or with '' takes the line away.
   page.say = function (text) {
     statusLine.textContent = text;
@@ -196,17 +197,44 @@ var intro = (function () {
                             refreshesPerFrame: 0, frames: []});
   };
 
+  // Where the show cannot start, the page says why and what to do, on the page itself: one or
+  // two lines where the picture would be (and on the console).
+  function explain(text) {
+    page.cannotStart = text;
+    page.say(text);
+    console.error('intro: ' + text.replace(/^The intro /, ''));
+  }
+  var openedFromFile = location.protocol === 'file:';
+  function whyNoStart(error) {
+    if (openedFromFile && typeof introWasm !== 'function') {
+      return 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+             'Open intro.html instead, or serve this folder (scripts/serve-web.sh).';
+    }
+    return 'The intro cannot start: ' + (error && error.message || error) + '.';
+  }
+
+  // WebKit (Safari, GNOME Web) does not reliably show a canvas handed to a worker: WebKitGTK
+  // 2.50 under accelerated compositing never shows what the worker draws, and GNOME Web shows
+  // it on a tab's first load only. There the intro draws on the main thread.
+  var ua = navigator.userAgent;
+  var webKit = /AppleWebKit\//.test(ua) && !/(Chrome|Chromium|Edg)\//.test(ua);
+
   // A worker from the page's own script (a blob, so that it runs from the file system too),
   // where the canvas can be handed over; the worker's answer tells whether it can draw. The
   // WebAssembly is compiled here meanwhile, and goes to the worker compiled.
-  var wasmModule = (typeof introWasm === 'function'
-      ? introWasm()
-      : fetch('intro.wasm').then(function (response) {
-          if (!response.ok) throw new Error('intro.wasm: ' + response.status);
-          return response.arrayBuffer();
-        })).then(function (bytes) { return WebAssembly.compile(bytes); });
+  var wasmModule = typeof WebAssembly !== 'object'
+      ? Promise.reject(new Error('this browser runs no WebAssembly, or has it turned off.\n' +
+                                 'The intro is made of it: a browser of 2017 or later runs it'))
+      : (typeof introWasm === 'function'
+          ? introWasm()
+          : fetch('intro.wasm').then(function (response) {
+              if (!response.ok) throw new Error('intro.wasm: ' + response.status);
+              return response.arrayBuffer();
+            })).then(function (bytes) { return WebAssembly.compile(bytes); });
   var workerAnswer = new Promise(function (resolve) {
-    if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen) return resolve(null);
+    if (typeof Worker !== 'function' || !canvas.transferControlToOffscreen || webKit) {
+      return resolve(null);
+    }
     try {
       var source = [runIntroMachine, moduleFor, workerMain].join('\n') + '\nworkerMain();\n';
       var url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
@@ -217,18 +245,38 @@ var intro = (function () {
         worker.terminate();
         resolve(null);
       };
-      // One that cannot start leaves the intro to the main thread; later errors are told.
+      // One that cannot start leaves the intro to the main thread; later errors are told. One
+      // that was never loaded has no message: a policy kept it out, and says so (below).
       worker.onerror = function (event) {
-        console.error('intro: the worker: ' + event.message);
+        if (event.message) console.error('intro: the worker: ' + event.message);
         resolve(null);
       };
     } catch (error) {
       resolve(null);
     }
   });
+  // A Content-Security-Policy stricter than the page's own is named on the console with what
+  // it keeps out, what the page needs and what follows.
+  document.addEventListener('securitypolicyviolation', function (event) {
+    var blocked = event.blockedURI, directive = event.effectiveDirective;
+    var policy = 'intro: the page\'s Content-Security-Policy ';
+    if (blocked === 'wasm-eval') {
+      console.error(policy + 'does not let it compile WebAssembly (script-src needs ' +
+                    '\'wasm-unsafe-eval\'); the intro cannot start');
+    } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
+      console.warn(policy + 'keeps out its worker (worker-src needs blob:); the intro runs on ' +
+                   'the page\'s main thread');
+    } else if (/intro\.wasm$/.test(blocked)) {
+      console.error(policy + 'keeps out intro.wasm (connect-src needs \'self\'); the intro ' +
+                    'cannot start');
+    } else {
+      var what = blocked === 'inline' ? 'an inline ' + directive.replace(/-src.*/, '') : blocked;
+      console.warn(policy + 'keeps out ' + what + ' (' + directive + ')');
+    }
+  });
   Promise.all([wasmModule, workerAnswer])
       .then(function (both) { start(both[0], both[1]); })
-      .catch(function (error) { console.error('intro: cannot start: ' + error.message); });
+      .catch(function (error) { explain(whyNoStart(error)); });
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);

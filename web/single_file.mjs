@@ -1,8 +1,11 @@
 // Puts the page together as one file: index.html with the intro's JavaScript inside it and its
-// WebAssembly embedded, gzip-compressed, through embedded_wasm.js.
+// WebAssembly embedded, gzip-compressed, through embedded_wasm.js; its Content-Security-Policy
+// allows those scripts by their hashes.
 // Usage: node single_file.mjs INDEX_HTML EMBEDDED_WASM_JS INTRO_JS INTRO_WASM OUTPUT_HTML
-import {readFileSync, renameSync, writeFileSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
+
+import {withPolicy, writePage} from './page_policy.mjs';
 
 // The text of `file` with its one `what` replaced by `by`.
 function replaceOnce(file, what, by) {
@@ -27,9 +30,7 @@ try {
   const loader = replaceOnce(loaderJs, '@INTRO_WASM_GZIP_BASE64@', wasm);
   const scripts = [inlineScript(loaderJs, loader), inlineScript(introJs, readFileSync(introJs, 'utf8'))];
   const page = replaceOnce(indexHtml, '<script src="intro.js"></script>', scripts.join('\n'));
-  // Never a half-written page: written beside it, then moved into place.
-  writeFileSync(`${output}.part`, page);
-  renameSync(`${output}.part`, output);
+  writePage(output, withPolicy(page));
 } catch (error) {
   console.error(`single_file.mjs: ${error.message}`);
   process.exit(1);

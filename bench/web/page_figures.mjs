@@ -3,36 +3,16 @@
 // slowed four times; and the frame rate it keeps at each pace (bench/web/page_pace.mjs has
 // more of that). Prints them and asserts nothing.
 // Usage: node page_figures.mjs PAGE_DIR
-import {readFile} from 'node:fs/promises';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {constants, brotliCompressSync, gzipSync} from 'node:zlib';
 
 import {launchBrowser, serve, waitForFrame} from '../../tests/web/harness.mjs';
+import {pageSizes, sizeTable} from '../../tests/web/page_sizes.mjs';
 
 const pageDir = path.resolve(process.argv[2] ?? 'build-web');
 const loads = 10;
 
-// Sizes as a server sends them with files compressed beforehand at the highest levels.
-const sizes = async (name) => {
-  const bytes = await readFile(path.join(pageDir, name));
-  const brotli = brotliCompressSync(bytes, {
-    params: {[constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
-             [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length},
-  });
-  return [bytes.length, gzipSync(bytes, {level: 9}).length, brotli.length];
-};
-const row = (label, [plain, gzip, brotli]) =>
-  console.log(`${label.padEnd(14)} ${[plain, gzip, brotli].map((n) => String(n).padStart(8)).join('')}`);
-console.log(`${'bytes sent'.padEnd(14)} ${['as is', 'gzip -9', 'br -q11'].map((s) => s.padStart(8)).join('')}`);
-const total = [0, 0, 0];
-for (const name of ['index.html', 'intro.js', 'intro.wasm']) {
-  const figures = await sizes(name);
-  figures.forEach((n, i) => (total[i] += n));
-  row(name, figures);
-}
-row('the three', total);
-row('intro.html', await sizes('intro.html'));
+console.log(sizeTable(await pageSizes(pageDir)));
 
 const {server, url} = await serve(pageDir);
 const browser = await launchBrowser();

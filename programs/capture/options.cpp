@@ -11,7 +11,8 @@ const char usage_text[] =
     "  --frames N     run at most N frames (default 700)\n"
     "  --esc-at K     press Esc at frame K and hold it\n"
     "  --key K:XX     latch scan code XX (two hex digits) at frame K; may be repeated\n"
-    "  --png DIR      write DIR/frame-000001.png, ... (320x200, 8-bit indexed)\n"
+    "  --png DIR      write DIR/frame-000001.png, ... (320x200, 8-bit indexed), each\n"
+    "                 named by its frame's number; an earlier run's frames there go first\n"
     "  --dump FILE    write per frame the 768 DAC bytes and the 64000 screen bytes,\n"
     "                 FILE - for stdout\n"
     "  --y4m FILE     write a YUV4MPEG2 video (4:4:4, BT.601), FILE - for stdout\n"
@@ -19,7 +20,10 @@ const char usage_text[] =
     "                 (whole numbers 1 to 16); 5x6 gives 1600x1200 square pixels\n"
     "  --from K       write frames K and later only\n"
     "  --help         show this text\n"
-    "  --version      show the program's name and version\n";
+    "  --version      show the program's name and version\n"
+    "Exit status: the intro's return code (0), also when it still runs after the last frame;\n"
+    "1 when an output cannot be written, 2 for bad arguments; 128+N when signal N stopped it\n"
+    "(130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT).\n";
 
 const char version_text[] = "intro-capture " INTRO_VERSION "\n";
 

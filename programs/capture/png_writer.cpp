@@ -1,7 +1,9 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "colour.h"
@@ -77,6 +79,7 @@ class PngWriter final : public FrameWriter {
         std::error_code error;
         std::filesystem::create_directories(dir_, error);
         if (error) throw OutputError("cannot create " + dir_ + ": " + error.message());
+        remove_earlier_frames();
     }
 
     void write(const host::Frame& frame) override {
@@ -90,6 +93,31 @@ class PngWriter final : public FrameWriter {
     void finish() override {}
 
   private:
+    // The folder holds one run's frames: those of an earlier run, which a video made from the
+    // folder would mix with these, go first. Only names this writer gives are touched.
+    void remove_earlier_frames() {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_, error)) {
+            if (!is_frame_name(entry.path().filename().string())) continue;
+            std::error_code removing;
+            std::filesystem::remove(entry.path(), removing);
+            if (removing) {
+                throw OutputError("cannot remove the earlier frame " + entry.path().string() +
+                                  ": " + removing.message());
+            }
+        }
+        if (error) throw OutputError("cannot read " + dir_ + ": " + error.message());
+    }
+
+    // frame-NNNNNN.png, six digits.
+    static bool is_frame_name(const std::string& name) {
+        constexpr std::string_view prefix = "frame-", suffix = ".png";
+        if (name.size() != prefix.size() + 6 + suffix.size()) return false;
+        if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+        return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    }
+
     std::string dir_;
     PngEncoder encoder_;
 };

@@ -12,7 +12,10 @@ const char usage_text[] =
     "                    or on the root window, until SIGTERM\n"
     "  -window-id ID     as a screen saver: draw into the X window ID (decimal or 0x hex)\n"
     "  --help            show this text\n"
-    "  --version         show the program's name and version\n";
+    "  --version         show the program's name and version\n"
+    "Exit status: 0 when the show has ended, 1 when it could not be shown or the credit line\n"
+    "not written, 2 for a bad argument or setting; 128+N when signal N ended it at once\n"
+    "(129 SIGHUP, 131 SIGQUIT, 130 or 143 for a second SIGINT or SIGTERM).\n";
 
 const char version_text[] = "intro " INTRO_VERSION "\n";
 

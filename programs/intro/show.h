@@ -8,13 +8,15 @@
 #include "clock.h"
 #include "display.h"
 #include "input.h"
+#include "quit_signals.h"
 #include "stream_console.h"
 #include "virtual_pc.h"
 
 namespace intro_app {
 
 // Keys from the screen reach port 60h; closing the screen or SIGINT/SIGTERM (see
-// quit_signals.h) presses Esc, again at every retrace until the intro has ended.
+// quit_signals.h) presses Esc, again at every retrace until the intro has ended. From then on
+// the screen's keys are dropped: however many still come, none covers that Esc.
 class Show final : public host::Input {
   public:
     // How closing the screen or SIGINT/SIGTERM end the show: as Esc does, with the fade and the
@@ -23,7 +25,9 @@ class Show final : public host::Input {
     enum class Ending { as_esc, at_once };
     explicit Show(host::Clock& clock, Ending ending = Ending::as_esc);
 
-    void key(uint8_t scan_code) override { machine_.post_key(scan_code); }
+    void key(uint8_t scan_code) override {
+        if (!quit_ && !quit_signalled()) machine_.post_key(scan_code);
+    }
     void quit() override { quit_ = true; }
 
     // Runs the intro to its end; returns the program's exit code: 1, with a line on stderr,

@@ -17,6 +17,12 @@ bool on_wayland() {
     return !desktop::named("DISPLAY") && desktop::wayland_socket();
 }
 
+// Logged in over SSH, and no display asked for: the user watches the terminal.
+bool ssh_without_display() {
+    return (desktop::named("SSH_CONNECTION") || desktop::named("SSH_TTY")) &&
+           !desktop::display_named();
+}
+
 std::string one_line(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
@@ -47,13 +53,29 @@ std::unique_ptr<Display> open_screen(Input& input, std::string_view farewell, bo
                                      std::string& note, std::string& error) {
     on_terminal = false;
     note.clear();
+    std::string why_not_terminal;
+    const desktop::WindowPath path = desktop::window_path();
+    if (path == desktop::WindowPath::terminal ||
+        (path == desktop::WindowPath::automatic && ssh_without_display())) {
+        if (auto terminal = terminal::open_terminal(input, farewell, why_not_terminal)) {
+            on_terminal = true;
+            return terminal;
+        }
+        if (path == desktop::WindowPath::terminal) {
+            error = "no terminal to show the intro on (INTRO_WINDOW_PATH=terminal): " +
+                    why_not_terminal;
+            return nullptr;
+        }
+    }
     std::string why;
     if (auto window = open_desktop_window(input, why)) return window;
-    std::string why_not_terminal;
-    if (auto terminal = terminal::open_terminal(input, farewell, why_not_terminal)) {
-        on_terminal = true;
-        if (desktop::display_named()) note = one_line(why) + "; showing the intro in the terminal";
-        return terminal;
+    if (why_not_terminal.empty()) {  // not tried yet
+        if (auto terminal = terminal::open_terminal(input, farewell, why_not_terminal)) {
+            on_terminal = true;
+            if (desktop::display_named())
+                note = one_line(why) + "; showing the intro in the terminal";
+            return terminal;
+        }
     }
     error = "no display to show the intro on: " + one_line(why) + "; and " + why_not_terminal;
     return nullptr;

@@ -24,7 +24,10 @@
 //                                                  (ways_to_watch_windows.cpp)
 //
 // INTRO_WINDOW_PATH=wayland, =surface or =renderer forces one way of drawing the window, with
-// no fallback to another; INTRO_X11_SCALING=intro leaves x11-render out; INTRO_TERMINAL picks
+// no fallback to another; INTRO_WINDOW_PATH=terminal asks for the terminal and nothing else.
+// In an SSH session (SSH_CONNECTION or SSH_TTY) that names no display, the terminal is tried
+// first: a compositor's socket in the runtime folder is the desktop of someone at the machine,
+// not the screen of the one who logged in; INTRO_X11_SCALING=intro leaves x11-render out; INTRO_TERMINAL picks
 // the terminal's way. A screen saver's window (-root, -window-id) is drawn by
 // sdl/foreign_window through x11-render, x11-shared or sdl-surface, and nothing else.
 #pragma once
@@ -43,8 +46,9 @@ namespace host {
 // Empty, with `error` saying in one line why, where no window can be opened.
 std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& error);
 
-// The screen the show goes to: a window on the desktop where one can be opened; otherwise
-// the terminal the intro was started from (over SSH, on a console, in tmux), which prints
+// The screen the show goes to: a window on the desktop where one can be opened (after the
+// terminal, in an SSH session that names no display); otherwise the terminal the intro was
+// started from (over SSH, on a console, in tmux), which prints
 // `farewell` itself where the show ends suddenly. `on_terminal` says which it was, `note` why
 // the terminal was taken where a display was named; empty, with `error` saying why, where
 // there is neither.

@@ -142,6 +142,23 @@ TEST_F(Capture, PngFramesAreIndexedWithTheDacExpandedAndMatchTheDump) {
               dump.substr(2 * frame_bytes + 768, 64000));
 }
 
+// A video made from the folder must not mix two runs: the earlier run's frames go, the files
+// that are not frames stay, and the frames keep their numbers with --from.
+TEST_F(Capture, PngIntoAFolderOfAnEarlierRunLeavesOnlyTheNewFrames) {
+    std::string frames = path("frames");
+    ASSERT_EQ(capture({"--frames", "12", "--png", frames}).exit_code, 0);
+    for (const char* kept : {"notes.txt", "frame-1.png", "frame-0000001.png"})
+        std::ofstream(frames + "/" + kept) << "kept";
+    ASSERT_EQ(capture({"--frames", "5", "--from", "3", "--png", frames}).exit_code, 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(frames))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"frame-0000001.png", "frame-000003.png", "frame-000004.png",
+                                        "frame-000005.png", "frame-1.png", "notes.txt"}));
+}
+
 TEST_F(Capture, AnOutputThatCannotBeWrittenExitsWith1AndLeavesNoFile) {
     ASSERT_EQ(mkdir(path("ro").c_str(), 0555), 0);
     std::ofstream(path("plain-file")) << "x";

@@ -32,6 +32,7 @@ class HarnessError(Exception):
 class Result:
     def __init__(self):
         self.output = b""          # what the program printed, from its redirected console
+        self.after_outputs = {}    # what each program run after it printed, by its file name
         self.return_code = None    # 0 to 255, None if the batch line never ran
         self.screenshots = []      # paths of the PNGs, in the order taken
         self.marks = []            # (seconds since the window appeared, DOSBox CPU seconds)
@@ -51,8 +52,9 @@ def _return_code_batch():
     return "\r\n".join(lines) + "\r\n"
 
 
-def _config(drive, captures, program, args, cycles, core, before):
-    run = "\n".join(before + [f"{program} {args}".strip() + " > OUT.TXT"])
+def _config(drive, captures, program, args, cycles, core, before, after):
+    run = "\n".join(before + [f"{program} {args}".strip() + " > OUT.TXT", "call RC.BAT"] +
+                    [f"{name} > {_output_of(name)}" for name in after])
     return f"""[sdl]
 fullscreen=false
 output=surface
@@ -69,9 +71,13 @@ pcspeaker=false
 mount c "{drive}"
 c:
 {run}
-call RC.BAT
 exit
 """
+
+
+def _output_of(name):
+    """The file that the console output of the program NAME, run after the main one, goes to."""
+    return os.path.splitext(name)[0] + ".TXT"
 
 
 def start_xvfb(env, screen="640x480"):
@@ -169,36 +175,38 @@ def _wait_for_screenshot(captures, known):
 
 
 def run(program, cycles=3000, args="", actions=(), timeout=60.0, core="auto", shots_dir=None,
-        before=(), screen="640x480"):
+        before=(), after=(), screen="640x480"):
     """Runs PROGRAM (a path) in DOSBox; actions are (seconds, action) pairs as described above.
     The program must end by itself (press Esc in the actions). Screenshots are written to
     shots_dir as shot-01.png, shot-02.png, ... `before` lists (file name, bytes) of DOS
-    programs to run first, one after the other. `screen` is the size of the X server's screen."""
+    programs to run first, one after the other, `after` those to run after it, once its return
+    code is noted, each one's console output in `after_outputs`. `screen` is the size of the X
+    server's screen."""
     if shots_dir is None and any(action == "shot" for _, action in actions):
         raise HarnessError("screenshots need a directory to go to")
     work = tempfile.mkdtemp(prefix="dosbox-harness-")
     try:
         return _run(work, program, cycles, args, sorted(actions, key=lambda a: a[0]), timeout,
-                    core, shots_dir, before, screen)
+                    core, shots_dir, before, after, screen)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
-def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before, screen):
+def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before, after, screen):
     drive, captures = os.path.join(work, "c"), os.path.join(work, "captures")
     os.makedirs(drive)
     os.makedirs(captures)
     name = os.path.basename(program).upper()
     shutil.copyfile(program, os.path.join(drive, name))
-    for before_name, before_bytes in before:
-        with open(os.path.join(drive, before_name), "wb") as f:
-            f.write(before_bytes)
+    for extra_name, extra_bytes in [*before, *after]:
+        with open(os.path.join(drive, extra_name), "wb") as f:
+            f.write(extra_bytes)
     with open(os.path.join(drive, "RC.BAT"), "w", newline="") as f:
         f.write(_return_code_batch())
     conf = os.path.join(work, "dosbox.conf")
     with open(conf, "w") as f:
         f.write(_config(drive, captures, name, args, cycles, core,
-                        [before_name for before_name, _ in before]))
+                        [name for name, _ in before], [name for name, _ in after]))
 
     # A home of its own, so that DOSBox reads and writes no settings of the user's.
     env = dict(os.environ, HOME=work, SDL_AUDIODRIVER="dummy")
@@ -254,6 +262,11 @@ def _run(work, program, cycles, args, actions, timeout, core, shots_dir, before,
     if os.path.exists(out):
         with open(out, "rb") as f:
             result.output = f.read()
+    for after_name, _ in after:
+        path = os.path.join(drive, _output_of(after_name))
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                result.after_outputs[after_name] = f.read()
     rc = os.path.join(drive, "RC.TXT")
     if os.path.exists(rc):
         with open(rc) as f:

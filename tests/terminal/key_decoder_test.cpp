@@ -15,6 +15,7 @@ constexpr KeyEvent esc{KeyEvent::esc};
 constexpr KeyEvent interrupt{KeyEvent::interrupt};
 constexpr KeyEvent quit{KeyEvent::quit};
 constexpr KeyEvent suspend{KeyEvent::suspend};
+constexpr KeyEvent attributes{KeyEvent::attributes};
 constexpr KeyEvent key(uint8_t code) {
     return {KeyEvent::key, code, false};
 }
@@ -90,8 +91,10 @@ TEST(KeyDecoder, SequencesToKeys) {
         {"cut short in the parameters", "\x1b[1;", {}},
         {"Esc inside a sequence starts anew", "\x1b[1\x1b", {esc}},
         {"arrows, then Esc", "\x1b[A\x1b[B\x1b", {ext(0x48), ext(0x50), esc}},
-        // The terminal's answers to the display's questions, however late they come.
-        {"device attributes", "\x1b[?64;1;2;4;6;9;15;18;21;22c", {}},
+        // The terminal's answers to the display's questions, however late they come; its
+        // device attributes, asked after each frame, are told apart.
+        {"device attributes", "\x1b[?64;1;2;4;6;9;15;18;21;22c", {attributes}},
+        {"secondary device attributes", "\x1b[>1;95;0c", {}},
         {"sixel registers and size", "\x1b[?1;0;256S\x1b[?2;0;1000;1000S", {}},
         {"cell and window size", "\x1b[6;20;10t\x1b[4;600;800t", {}},
         {"kitty graphics, ended by ST", "\x1b_Gi=31;OK\x1b\\", {}},
@@ -100,12 +103,74 @@ TEST(KeyDecoder, SequencesToKeys) {
          "a",
          {key(0x1E)}},
         {"a DCS answer", "\x1bP1$r0m\x1b\\", {}},
-        {"answers, then Esc", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b", {esc}},
+        {"answers, then Esc", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b", {attributes, esc}},
         {"Esc cuts a string short", "\x1b_Gi=31\x1b", {esc}},
         {"a key after a string cut short", "\x1b_G\x1b[A", {ext(0x48)}},
+        // Whatever the terminal sends, these keys stay keys.
+        {"Ctrl+C inside a string", "\x1b_Gi=31\x03", {interrupt}},
+        {"Ctrl+Backslash inside a CSI", "\x1b[?62;\x1c", {quit}},
+        {"Ctrl+Z after SS3", "\x1bO\x1a", {suspend}},
+        {"Ctrl+C after the Linux console's [", "\x1b[[\x03", {interrupt}},
+        {"keys after Ctrl+C cut a string short",
+         "\x1b_G\x03"
+         "a",
+         {interrupt, key(0x1E)}},
+        {"Esc typed into a string that does not end",
+         "\x1b_GAAAA\x1b"
+         "AAAA",
+         {esc, key(0x1E), key(0x1E), key(0x1E)}},
+        {"an answer after a CSI cut short", "\x1b[12\x1b[?62;4c\x1b", {attributes, esc}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.events)) << c.name;
+}
+
+// A sequence or string beyond the bound, or dropped for its age, is dropped: the bytes after
+// it are keys, and while they come without a pause, an ESC among them is the Esc key.
+TEST(KeyDecoder, ASequenceBeyondTheBoundIsDroppedAndTheBytesAfterItAreKeys) {
+    struct Case {
+        const char* name;
+        std::string sequence;  // as long as the bound allows: dropped as another byte comes
+    };
+    const size_t bound = host::terminal::max_sequence_bytes;
+    const Case cases[] = {
+        {"a string that does not end", "\x1b_G" + std::string(bound - 1, 'A')},
+        {"a CSI that does not end", "\x1b[" + std::string(bound, '1')},
+        {"a DCS that does not end", "\x1bP" + std::string(bound, 'q')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(decode(c.sequence + "a")), describe({key(0x1E)}));
+        EXPECT_EQ(describe(decode(c.sequence + "\x1b"
+                                               "A")),
+                  describe({esc}));
+        EXPECT_EQ(describe(decode(c.sequence + "\x03")), describe({interrupt}));
+    }
+    // Within the bound, the same string is one answer.
+    EXPECT_EQ(describe(decode("\x1b_G" + std::string(bound - 3, 'A') + "\x1b\\a")),
+              describe({key(0x1E)}));
+}
+
+TEST(KeyDecoder, ASequenceDroppedForItsAgeLeavesTheBytesAfterItToTheKeys) {
+    KeyDecoder decoder;
+    for (char b : std::string("\x1b_Gi=31;AAAA"))
+        decoder.feed(static_cast<uint8_t>(b));
+    ASSERT_TRUE(decoder.in_sequence());
+    uint32_t number = decoder.sequence_number();
+    decoder.drop_sequence();
+    EXPECT_FALSE(decoder.in_sequence());
+    EXPECT_EQ(decoder.feed('a'), key(0x1E));
+    EXPECT_EQ(decoder.feed(0x1B).kind, KeyEvent::none);
+    EXPECT_EQ(decoder.feed('A'), esc);  // among the dropped string's bytes
+    // Once the terminal pauses, Alt with a key is that key again.
+    EXPECT_TRUE(decoder.waiting());
+    EXPECT_EQ(decoder.timeout().kind, KeyEvent::none);
+    EXPECT_FALSE(decoder.waiting());
+    EXPECT_EQ(decoder.feed(0x1B).kind, KeyEvent::none);
+    EXPECT_EQ(decoder.feed('a'), key(0x1E));
+    EXPECT_EQ(decoder.feed(0x1B).kind, KeyEvent::none);
+    EXPECT_EQ(decoder.feed('['), KeyEvent{});
+    EXPECT_NE(decoder.sequence_number(), number);
 }
 
 // An Esc is only known to be alone when no byte follows in time.

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,6 +85,54 @@ TEST_F(KeyReaderTest, SequenceInTwoPartsIsNotEsc) {
     EXPECT_EQ(codes_after_a_while(2), (Codes{0x3F, 0xBF}));
 }
 
+// A terminal that sends a string without end: ESC _ G, then bytes that keep coming, never
+// pausing long enough for the wait on Esc to run out, `count` pieces of `piece` bytes, each
+// after 2 ms; `typed_after` that, the Esc key, if any. What reaches the keyboard.
+std::vector<uint8_t> keys_through_a_flood(size_t piece, int count, int typed_after_ms,
+                                          const std::string& typed) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return {};
+    auto type = [&](const std::string& bytes) {
+        EXPECT_EQ(write(pipe_fds[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    };
+    RecordingInput input;
+    {
+        KeyReader reader(pipe_fds[0], input);
+        reader.start();
+        std::thread flood([&] {
+            type("\x1b_G");
+            for (int i = 0; i < count; ++i) {
+                type(std::string(piece, 'A'));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(typed_after_ms));
+        type(typed);
+        flood.join();
+        eventually(5, [&] { return !input.seen().empty(); });
+    }
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return input.seen();
+}
+
+bool holds(const std::vector<uint8_t>& codes, uint8_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// An Esc typed into it still ends the show, inside the string and once it is dropped for its
+// length.
+TEST(KeyReader, EscGetsThroughAStringThatNeverEnds) {
+    EXPECT_TRUE(holds(keys_through_a_flood(64, 1000, 100, "\x1b"), 0x01));
+    EXPECT_TRUE(holds(keys_through_a_flood(64, 1000, 1200, "\x1b"), 0x01));
+}
+
+// Still coming 500 ms after it began, well short of the bound on its length (at most 3000
+// bytes, over at least 1.5 s), it is dropped: the bytes after it are keys.
+TEST(KeyReader, AStringReadForTooLongIsDroppedAndTheBytesAfterItAreKeys) {
+    EXPECT_TRUE(holds(keys_through_a_flood(4, 750, 0, ""), 0x1E));  // A
+}
+
 volatile sig_atomic_t interrupts = 0;
 
 TEST_F(KeyReaderTest, CtrlCIsRaisedAsSigint) {
@@ -118,17 +168,23 @@ TEST_F(KeyReaderTest, CtrlBackslashAndCtrlZAreRaisedAsSigquitAndSigtstp) {
 }
 
 // What was read before the reader started (while the terminal was asked what it can show) is
-// taken first: the keys in it count, the answers do not.
-TEST(KeyReader, TakesWhatWasHeardBeforeFirst) {
+// taken first: the keys in it count, the answers do not. The device attributes that come later
+// are told, one for each; they are no keys either.
+TEST(KeyReader, TakesWhatWasHeardBeforeFirstAndTellsLaterAnswers) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     RecordingInput input;
+    std::atomic<int> answers = 0;
     {
-        KeyReader reader(pipe_fds[0], input);
+        KeyReader reader(pipe_fds[0], input, [&] { ++answers; });
         reader.start("x\x1b[?62;4c\x1b");
         EXPECT_TRUE(eventually(5, [&] { return input.seen().size() >= 3; }));
+        const std::string later = "\x1b[?62;4c\x1b[?62;4c";
+        ASSERT_EQ(write(pipe_fds[1], later.data(), later.size()), ssize_t(later.size()));
+        EXPECT_TRUE(eventually(5, [&] { return answers == 2; }));
         EXPECT_EQ(input.seen(), (Codes{0x2D, 0xAD, 0x01}));
     }
+    EXPECT_EQ(answers, 2);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
 }

@@ -22,7 +22,9 @@ PtyProgram::PtyProgram(const std::string& path, const PtyOptions& options) {
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    winsize size{25, 80, 0, 0};
+    winsize size{
+        static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns),
+        static_cast<unsigned short>(options.width), static_cast<unsigned short>(options.height)};
     ioctl(slave_, TIOCSWINSZ, &size);
     int err[2];
     if (slave_ < 0 || pipe2(err, O_CLOEXEC) != 0) return;
@@ -41,7 +43,7 @@ PtyProgram::PtyProgram(const std::string& path, const PtyOptions& options) {
         unsetenv("INTRO_TERMINAL");
         for (const std::string& variable : options.environment)
             putenv(strdup(variable.c_str()));
-        exec_program(path, {});
+        exec_program(path, options.arguments);
     }
     close(err[1]);
 }

@@ -17,11 +17,15 @@ struct PtyOptions {
     bool controlling = true;        // the terminal is the program's controlling terminal
     bool stdin_is_terminal = true;  // else stdin is /dev/null
     std::vector<std::string> environment = {"TERM=xterm-256color"};  // NAME=value, added
+    std::vector<std::string> arguments;                              // given to the program
+    // The terminal's size in cells, and in pixels (0: not said).
+    int columns = 80, rows = 25, width = 0, height = 0;
 };
 
 class PtyProgram {
   public:
-    // Runs `path` in a 80 x 25 terminal, with no graphical display in its environment.
+    // Runs `path` in a terminal of options.columns x options.rows cells (80 x 25 unless told),
+    // with no graphical display in its environment.
     explicit PtyProgram(const std::string& path, const PtyOptions& options = {});
     ~PtyProgram();  // ends the program if it still runs
     PtyProgram(const PtyProgram&) = delete;
@@ -45,6 +49,8 @@ class PtyProgram {
     // The terminal's settings as they are now.
     termios settings() const;
     pid_t pid() const { return pid_; }
+    // The terminal's side, for a test that reads and answers by itself.
+    int master() const { return master_; }
 
   private:
     pid_t pid_ = -1;

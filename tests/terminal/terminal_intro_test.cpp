@@ -305,6 +305,85 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalIntroSuspend,
                          ::testing::Values(Suspend{"CtrlZ", "C-z"}, Suspend{"Sigtstp", ""}),
                          [](const auto& suspend) { return std::string(suspend.param.name); });
 
+// The terminal's settings as `stty -a` shows them, read from outside the pane.
+std::string settings_of(const TmuxPane& pane) {
+    return testing_pc::run_program("/usr/bin/env", {"stty", "-a", "-F", pane.tty()}).out;
+}
+
+// Once stopped: the terminal as the shell found it, whatever the stop came from.
+void expect_stopped_as_found(const TmuxPane& pane, pid_t pid, const std::string& when) {
+    EXPECT_TRUE(eventually(10, [&] { return process_state(pid) == 'T'; }))
+        << when << ": not stopped: " << process_state(pid);
+    EXPECT_EQ(settings_of(pane), pane.settings_before()) << when;
+    EXPECT_TRUE(eventually(10, [&] { return pane.state() == "alternate_on=0 cursor_flag=1"; }))
+        << when << ": " << pane.state();
+}
+
+// Then `fg`, Esc, and the program ends as ever.
+void expect_ends_after_fg(TmuxPane& pane, pid_t pid) {
+    pane.type_line("fg; " + pane.finish_in_shell_line());
+    EXPECT_TRUE(eventually(10, [&] { return process_state(pid) != 'T'; }));
+    wait_for_show(pane, 80, 25, 20);
+    pane.send_keys({"Escape"});
+    EXPECT_EQ(pane.wait_for_exit(20), 0);
+    expect_terminal_given_back(pane);
+}
+
+// As fast as a person can press Ctrl+Z and type fg: every stop leaves the terminal as the
+// shell found it, the settings (dash keeps the stopped job's) and the main screen.
+TEST(TerminalIntro, CtrlZFiftyTimesInARowEachStopLeavesTheTerminalAsFound) {
+    TmuxPane pane(TmuxPane::Shell{}, 80, 25);
+    pane.start_in_shell(program);
+    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
+    std::optional<pid_t> pid = pane.program_pid();
+    ASSERT_TRUE(pid.has_value());
+    for (int stop = 1; stop <= 50 && !HasFailure(); ++stop) {
+        pane.send_keys({"C-z"});
+        expect_stopped_as_found(pane, *pid, "stop " + std::to_string(stop));
+        pane.type_line("fg");
+        EXPECT_TRUE(eventually(10, [&] { return process_state(*pid) != 'T'; }));
+    }
+    pane.send_keys({"C-z"});
+    expect_stopped_as_found(pane, *pid, "last stop");
+    expect_ends_after_fg(pane, *pid);
+}
+
+// Signals from outside in storms: stops and continues from elsewhere (continued behind the
+// shell's back, the program stops again as it reaches for the terminal), and continues alone.
+// Then one more stop, fg and Esc.
+struct Storm {
+    const char* name;
+    std::vector<int> signals;  // sent in turn, again and again
+};
+
+void PrintTo(const Storm& storm, std::ostream* os) {
+    *os << storm.name;
+}
+
+class TerminalIntroStorm : public ::testing::TestWithParam<Storm> {};
+
+TEST_P(TerminalIntroStorm, EachStopLeavesTheTerminalAsFoundAndTheShowEndsAsEver) {
+    TmuxPane pane(TmuxPane::Shell{}, 80, 25);
+    pane.start_in_shell(program);
+    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
+    std::optional<pid_t> pid = pane.program_pid();
+    ASSERT_TRUE(pid.has_value());
+    for (int round = 0; round < 200; ++round) {
+        for (int signal_number : GetParam().signals)
+            kill(*pid, signal_number);
+    }
+    kill(*pid, SIGTSTP);
+    expect_stopped_as_found(pane, *pid, "after the storm");
+    expect_ends_after_fg(pane, *pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalIntroStorm,
+                         ::testing::Values(Storm{"StopAndContinue", {SIGTSTP, SIGCONT}},
+                                           Storm{"Continue", {SIGCONT}}, Storm{"Stop", {SIGTSTP}},
+                                           Storm{"StopContinueAndResize",
+                                                 {SIGTSTP, SIGCONT, SIGWINCH}}),
+                         [](const auto& storm) { return std::string(storm.param.name); });
+
 TEST(TerminalIntro, WithoutDisplayOrTerminalSaysSoAndExits1) {
     // Under a time limit: a program that found somewhere to show the intro would run on.
     auto result = testing_pc::run_program(

@@ -113,6 +113,11 @@ std::string TmuxPane::state() const {
     return s.substr(0, s.find('\n'));
 }
 
+std::string TmuxPane::tty() const {
+    std::string s = tmux({"display-message", "-p", "#{pane_tty}"});
+    return s.substr(0, s.find('\n'));
+}
+
 std::optional<pid_t> TmuxPane::program_pid() const {
     std::string pid = read("pid");
     if (pid.empty() || !read("status").empty()) return std::nullopt;

@@ -41,6 +41,8 @@ class TmuxPane {
     // A file of the pane's own folder, for the shell to write.
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     void resize(int columns, int rows) const;
+    // The pane's terminal device (/dev/pts/N).
+    std::string tty() const;
     // Whether the alternate screen is on and the cursor shown, as tmux sees it.
     std::string state() const;
 

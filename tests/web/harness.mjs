@@ -4,7 +4,7 @@ import {mkdtemp, readFile, rm} from 'node:fs/promises';
 import http from 'node:http';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {inflateSync} from 'node:zlib';
+import {gzipSync, inflateSync} from 'node:zlib';
 
 import {chromium, firefox} from 'playwright-core';
 
@@ -15,15 +15,22 @@ const contentTypes = {
 };
 
 // Serves the files of `dir` on 127.0.0.1 at a free port; resolves to the server and its URL.
-export async function serve(dir) {
+// With `compress`, gzip-compressed to a browser that takes it, as a web host sends them;
+// `headers` go with every file.
+export async function serve(dir, {compress = false, headers = {}} = {}) {
   const server = http.createServer(async (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
     const type = contentTypes[path.extname(file)];
     try {
       if (!type || !file.startsWith(dir + path.sep)) throw new Error('not served');
-      const body = await readFile(file);
-      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
+      let body = await readFile(file);
+      const sent = {...headers, 'Content-Type': type, 'Cache-Control': 'no-store'};
+      if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body);
+        sent['Content-Encoding'] = 'gzip';
+      }
+      response.writeHead(200, sent);
       response.end(body);
     } catch {
       response.writeHead(404).end();

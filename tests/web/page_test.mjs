@@ -10,6 +10,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
+import {audit, categories} from './lighthouse.mjs';
 import {browserName, launchBrowser, readPng, readShownFrame, serve, showState, steppedFrame,
         waitForFrame, waitForLog} from './harness.mjs';
 
@@ -327,6 +328,30 @@ for (const thread of ['worker', 'main']) {
     }
   });
 
+  test(`${thread}: loaded again in the same tab after the show ended, the page shows the picture again`, async () => {
+    const intro = await openIntro();
+    const {page} = intro;
+    await waitForFrame(page, 3);
+    await page.keyboard.down('Escape');  // let go once the intro has seen it in port 60h
+    await waitForLog(page, 'latch', 1);
+    await page.keyboard.up('Escape');
+    await page.waitForFunction(() => intro.ended);
+    await page.reload();
+    await page.waitForFunction(() => intro.thread !== '');
+    assert.equal(await page.evaluate(() => intro.thread), thread);
+    await waitForFrame(page, 70);
+    await assertSteppedFrame(await readShownFrame(page));
+    // What the screen shows, not only the canvas: stars and the red text.
+    const png = readPng(await page.locator('#picture').screenshot());
+    let red = 0, grey = 0;
+    for (let j = 0; j < png.data.length; j += png.channels) {
+      const [r, g, b] = [png.data[j], png.data[j + 1], png.data[j + 2]];
+      if (isRed(r, g, b)) ++red; else if (isGrey(r, g, b)) ++grey;
+    }
+    assert.ok(red > 1000 && grey > 100, `on the screen: ${red} red pixels, ${grey} grey`);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: a hidden tab holds the show, which goes on without catching up`, async () => {
     const intro = await openIntro();
     const {page} = intro;
@@ -434,3 +459,124 @@ for (const thread of ['worker', 'main']) {
   });
 
 }  // for each thread
+
+// Where the show cannot start, the page says why and what to do, on the page: the text of
+// its status line, which is visible, and nothing on the console but that.
+async function openFailing(address, prepare = async () => {}) {
+  const page = await browser.newPage({viewport: {width: 960, height: 720}});
+  const messages = [];
+  page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+  page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
+  await prepare(page);
+  await page.goto(address);
+  await page.waitForFunction(() => intro.cannotStart !== '');
+  const said = await page.evaluate(() => intro.cannotStart);
+  assert.equal(await page.locator('#status').textContent(), said);
+  assert.ok(await page.locator('#status').isVisible(), 'the explanation is on the screen');
+  await page.close();
+  return {said, messages};
+}
+
+const cannotStart = [
+  {
+    what: 'index.html opened from the file system',
+    address: () => pathToFileURL(path.join(pageDir, 'index.html')).href,
+    said: 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
+          'Open intro.html instead, or serve this folder (scripts/serve-web.sh).',
+  },
+  {
+    what: 'a browser without WebAssembly',
+    address: () => url,
+    prepare: (page) => page.addInitScript(() => delete window.WebAssembly),
+    said: 'The intro cannot start: this browser runs no WebAssembly, or has it turned off.\n' +
+          'The intro is made of it: a browser of 2017 or later runs it.',
+  },
+];
+for (const {what, address, prepare, said} of cannotStart) {
+  test(`${what}: the page says why it cannot start and what to do`, async () => {
+    const failing = await openFailing(address(), prepare);
+    assert.equal(failing.said, said);
+    // The browser's own line about the file it refused may come too.
+    assert.deepEqual(failing.messages.filter((m) => m.text.startsWith('intro:')),
+                     [{type: 'error', text: `intro: ${said.replace(/^The intro /, '')}`}]);
+  });
+}
+
+// Resolves once `condition()` holds, looking every 20 ms, or throws after `timeout` ms.
+async function until(condition, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+test('the page runs under its own strict Content-Security-Policy and names a stricter one on the console', async () => {
+  // [a host's policy besides the page's own, the thread the intro runs on ('' for none), what
+  // the console says in warnings and errors of the page's own, in any order: [type, text]]
+  const worker = /Policy keeps out its worker \(worker-src needs blob:\); the intro runs on the page's main thread$/;
+  const cases = [
+    [null, 'worker', []],
+    ["worker-src 'none'", 'main', [['warning', worker]]],
+    ["script-src 'self' 'unsafe-inline'", '', [
+      ['warning', worker],
+      ['error', /Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\); the intro cannot start$/],
+      ['error', /^intro: cannot start: /],
+    ]],
+  ];
+  for (const [policy, thread, said] of cases) {
+    const {server: host, url: hosted} = await serve(pageDir, {
+      headers: policy ? {'Content-Security-Policy': policy} : {},
+    });
+    try {
+      for (const address of [hosted, `${hosted}intro.html`]) {
+        const page = await browser.newPage();
+        const messages = [];
+        page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
+        await page.goto(address);
+        const ours = () => messages.filter((m) => m.type !== 'log' && m.text.startsWith('intro: '));
+        await until(() => ours().length >= said.length, `${address} under ${policy}`);
+        if (thread) {
+          await waitForFrame(page, 2);
+          assert.equal(await page.evaluate(() => intro.thread), thread);
+        }
+        if (!policy) assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
+        // A script put into the page by someone else does not run.
+        await page.evaluate(() => document.body.append(
+            Object.assign(document.createElement('script'), {textContent: 'window.injected = true'})));
+        await until(() => ours().length > said.length, `${address}: the injected script told`);
+        assert.equal(await page.evaluate(() => window.injected), undefined);
+        const told = [...said, ['warning', /Policy keeps out an inline script \(script-src-elem\)$/]];
+        const untold = [...told];
+        for (const {type, text} of ours()) {
+          const i = untold.findIndex(([t, pattern]) => t === type && pattern.test(text));
+          assert.ok(i >= 0, `${address} under ${policy}: ${type} "${text}"`);
+          untold.splice(i, 1);
+        }
+        assert.deepEqual(untold, [], `${address} under ${policy}`);
+        await page.close();
+      }
+    } finally {
+      host.close();
+    }
+  }
+});
+
+// Lighthouse's mobile audit (a phone on a slow 4G network, the CPU four times slower) of the
+// page as a web host serves it, gzip-compressed, in Chromium.
+test('Lighthouse: the three files and intro.html score 90 or more in each category, first paint within 1 s', chromiumOnly, async () => {
+  const {server: host, url: hosted} = await serve(pageDir, {compress: true});
+  try {
+    for (const address of [hosted, `${hosted}intro.html`]) {
+      const result = await audit(address);
+      for (const category of categories) {
+        assert.ok(result.scores[category] >= 90,
+                  `${address}: ${category} ${result.scores[category]}; ${result.failing.join(', ')}`);
+      }
+      assert.ok(result.fcpMs < 1000, `${address}: first contentful paint at ${result.fcpMs} ms`);
+      assert.deepEqual(result.errors, [], `${address}: console errors`);
+    }
+  } finally {
+    host.close();
+  }
+});

@@ -145,7 +145,7 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
          "intro: no display to show the intro on: Wayland: cannot connect to the Wayland "
          "compositor: No such file or directory; and stdout is not a terminal\n"},
         {"windows", there, 2,
-         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer or wayland\n"},
+         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or terminal\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

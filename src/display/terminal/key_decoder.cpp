@@ -42,6 +42,17 @@ KeyEvent key_for_character(uint8_t c) {
     return {};
 }
 
+// Keys that no answer holds, whatever it is cut short by.
+bool is_signal_key(uint8_t c) {
+    return c == ctrl_c || c == ctrl_backslash || c == ctrl_z;
+}
+
+// The bytes that begin a sequence or a string after ESC.
+bool begins_sequence(uint8_t c) {
+    return c == '[' || c == 'O' || c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X' ||
+           c == esc_byte;
+}
+
 // A byte typed on its own: a character, Enter, Tab, Backspace or a Ctrl combination.
 KeyEvent key_for_byte(uint8_t c) {
     switch (c) {
@@ -138,7 +149,28 @@ KeyEvent key_for_final(uint8_t final_byte) {
 
 }  // namespace
 
+KeyEvent KeyDecoder::begin(State sequence) {
+    state_ = sequence;
+    length_ = 0;
+    ++sequences_;
+    return {};
+}
+
+void KeyDecoder::drop_sequence() {
+    if (!in_sequence()) return;
+    state_ = State::ground;
+    flooded_ = true;
+}
+
 KeyEvent KeyDecoder::feed(uint8_t byte) {
+    if (state_ != State::ground && is_signal_key(byte)) {
+        state_ = State::ground;  // what it cut short is dropped
+        return key_for_byte(byte);
+    }
+    if (in_sequence() && ++length_ > max_sequence_bytes) {
+        drop_sequence();
+        return feed(byte);
+    }
     switch (state_) {
         case State::ground:
             if (byte == esc_byte) {
@@ -149,22 +181,20 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
 
         case State::escape:
             if (byte == '[') {
-                state_ = State::csi;
                 parameter_ = 0;
                 in_first_parameter_ = true;
                 private_ = false;
-                return {};
+                question_ = false;
+                return begin(State::csi);
             }
             if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
-                state_ = State::string;
-                return {};
+                return begin(State::string);
             }
-            if (byte == 'O') {
-                state_ = State::ss3;
-                return {};
-            }
+            if (byte == 'O') return begin(State::ss3);
             if (byte == esc_byte) return {KeyEvent::esc};  // Esc twice: the second may be alone
             state_ = State::ground;
+            // Among the bytes of a dropped sequence, the one after an ESC is theirs.
+            if (flooded_) return {KeyEvent::esc};
             return key_for_byte(byte);  // Alt with a key: the key
 
         case State::ss3:
@@ -186,13 +216,19 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
                 state_ = State::ground;
                 return {};
             }
-            // The string was cut short: the ESC begins whatever follows.
-            state_ = State::escape;
-            return feed(byte);
+            if (begins_sequence(byte)) {  // the string was cut short: the ESC begins the next
+                state_ = State::escape;
+                return feed(byte);
+            }
+            // An ESC that neither ends the string nor begins anything: the Esc key, typed into
+            // a string that would not end.
+            state_ = State::ground;
+            return {KeyEvent::esc};
 
         case State::csi:
             if (byte >= 0x3C && byte <= 0x3F && parameter_ == 0 && in_first_parameter_) {
                 private_ = true;
+                question_ = byte == '?';
                 in_first_parameter_ = false;
                 return {};
             }
@@ -221,7 +257,8 @@ KeyEvent KeyDecoder::feed(uint8_t byte) {
 }
 
 KeyEvent KeyDecoder::finish_csi(uint8_t final_byte) {
-    if (private_) return {};
+    if (private_)
+        return question_ && final_byte == 'c' ? KeyEvent{KeyEvent::attributes} : KeyEvent{};
     if (final_byte == '~') return key_for_tilde(parameter_);
     return key_for_final(final_byte);
 }
@@ -230,6 +267,7 @@ KeyEvent KeyDecoder::timeout() {
     // An ESC after a string cut short is as alone as any other.
     bool lone_esc = state_ == State::escape || state_ == State::string_escape;
     state_ = State::ground;
+    flooded_ = false;  // the terminal paused
     return lone_esc ? KeyEvent{KeyEvent::esc} : KeyEvent{};
 }
 

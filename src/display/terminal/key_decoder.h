@@ -3,22 +3,34 @@
 // Alt combinations; only a 1Bh that nothing follows within a short time is the Esc key.
 //
 // The terminal's answers to the display's questions (device attributes, graphics abilities,
-// cell sizes) come in on the same line, perhaps late: they are read as sequences and dropped,
-// never taken for keys.
+// cell sizes) come in on the same line, perhaps late: they are read as sequences, never taken
+// for keys. The device attributes are told apart: the display asks for them after each frame
+// to learn what the terminal has shown.
+//
+// Whatever the terminal sends, it cannot take the keyboard: Ctrl+C, Ctrl+Backslash and Ctrl+Z
+// are the keys wherever they come (no answer holds them); a sequence or string longer than
+// max_sequence_bytes, or read for too long (see drop_sequence), is dropped and the bytes after
+// it are keys again; an ESC inside a string that neither ends it nor begins another sequence is
+// the Esc key, and so is one followed by any byte while the bytes of a dropped sequence still
+// come (until the terminal pauses).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host::terminal {
 
+inline constexpr size_t max_sequence_bytes = 4096;
+
 struct KeyEvent {
     enum Kind : uint8_t {
         none,
-        esc,        // the Esc key
-        interrupt,  // Ctrl+C
-        quit,       // Ctrl+Backslash
-        suspend,    // Ctrl+Z
-        key,        // any other key the PC keyboard has: `scan_code`, with `extended` for E0h
+        esc,         // the Esc key
+        interrupt,   // Ctrl+C
+        quit,        // Ctrl+Backslash
+        suspend,     // Ctrl+Z
+        key,         // any other key the PC keyboard has: `scan_code`, with `extended` for E0h
+        attributes,  // the terminal's device attributes (CSI ? ... c): an answer, not a key
     };
     Kind kind = none;
     uint8_t scan_code = 0;  // set 1 make code
@@ -32,15 +44,24 @@ class KeyDecoder {
     KeyEvent feed(uint8_t byte);
     // True while the bytes so far may still become a longer sequence: the caller waits a short
     // time for more, and calls timeout() if none comes.
-    bool waiting() const { return state_ != State::ground; }
+    // Also while the bytes of a dropped sequence come: the wait tells when the terminal pauses.
+    bool waiting() const { return state_ != State::ground || flooded_; }
     // No byte came in time: a lone 1Bh is the Esc key (also after a string cut short); a
     // sequence cut short is dropped.
     KeyEvent timeout();
+
+    // Whether a sequence or a string is being read (more than an ESC), and which: the number
+    // changes with each one begun.
+    bool in_sequence() const { return state_ > State::escape; }
+    uint32_t sequence_number() const { return sequences_; }
+    // The sequence or string being read is dropped: the bytes after it are keys.
+    void drop_sequence();
 
   private:
     enum class State : uint8_t {
         ground,
         escape,
+        // Sequences and strings:
         csi,
         ss3,
         linux_function_key,
@@ -48,11 +69,16 @@ class KeyDecoder {
         string_escape,  // an ESC inside such a string
     };
     KeyEvent finish_csi(uint8_t final_byte);
+    KeyEvent begin(State sequence);
 
     State state_ = State::ground;
     int parameter_ = 0;  // the first numeric parameter of a CSI sequence
     bool in_first_parameter_ = true;
-    bool private_ = false;  // the CSI sequence starts with < = > or ?: an answer, not a key
+    bool private_ = false;   // the CSI sequence starts with < = > or ?: an answer, not a key
+    bool question_ = false;  // it starts with ?
+    size_t length_ = 0;      // the bytes of the sequence so far
+    uint32_t sequences_ = 0;
+    bool flooded_ = false;  // a sequence was dropped, and the terminal has not paused since
 };
 
 }  // namespace host::terminal

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 namespace host::terminal {
 
@@ -15,6 +16,9 @@ namespace {
 
 // A sequence's bytes come together; a 1Bh with nothing after it for this long is the Esc key.
 constexpr auto escape_wait = std::chrono::milliseconds(50);
+// A sequence or string whose bytes still come this long after its first is dropped: no answer
+// takes so long, and the bytes after it are keys.
+constexpr auto max_sequence_age = std::chrono::milliseconds(500);
 // How long a key that the terminal reported is held before it is released.
 constexpr auto key_hold = std::chrono::milliseconds(100);
 
@@ -24,7 +28,8 @@ constexpr uint8_t break_bit = 0x80;
 
 }  // namespace
 
-KeyReader::KeyReader(int in_fd, Input& input) : in_fd_(in_fd), input_(input) {}
+KeyReader::KeyReader(int in_fd, Input& input, std::function<void()> answered)
+    : in_fd_(in_fd), input_(input), answered_(std::move(answered)) {}
 
 void KeyReader::start(std::string_view heard) {
     if (thread_.joinable() || in_fd_ < 0) return;
@@ -43,13 +48,23 @@ void KeyReader::stop() {
 
 void KeyReader::run() {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point release_at{}, escape_ends{};
+    Clock::time_point release_at{}, escape_ends{}, sequence_began{};
+    uint32_t timed_sequence = decoder_.sequence_number();
     bool input_open = true;
     auto take_bytes = [&](const uint8_t* bytes, size_t count) {
         if (take(bytes, count)) release_at = Clock::now() + key_hold;
         if (count > 0 && decoder_.waiting()) escape_ends = Clock::now() + escape_wait;
+        if (!decoder_.in_sequence()) return;
+        if (decoder_.sequence_number() != timed_sequence) {
+            timed_sequence = decoder_.sequence_number();
+            sequence_began = Clock::now();
+        } else if (Clock::now() - sequence_began > max_sequence_age) {
+            decoder_.drop_sequence();
+        }
     };
+    telling_answers_ = false;
     take_bytes(reinterpret_cast<const uint8_t*>(heard_.data()), heard_.size());
+    telling_answers_ = true;
     for (;;) {
         // Sleep until a byte comes, or until the next moment something is due.
         int timeout = -1;
@@ -101,6 +116,9 @@ bool KeyReader::take(const uint8_t* bytes, size_t count) {
                 break;
             case KeyEvent::suspend:
                 kill(0, SIGTSTP);
+                break;
+            case KeyEvent::attributes:
+                if (telling_answers_ && answered_) answered_();
                 break;
             case KeyEvent::none:
                 break;

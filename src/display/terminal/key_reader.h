@@ -6,8 +6,11 @@
 // latched, however the keys fall between retraces, and no later key can hide it. Ctrl+C,
 // Ctrl+Backslash and Ctrl+Z come as bytes in raw mode; they are raised as SIGINT, SIGQUIT and
 // SIGTSTP (to the process group, which a shell stops as one job), as the terminal would.
+// The terminal's device attributes, which the display asks for after each frame, are told to
+// `answered`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,13 +22,13 @@ namespace host::terminal {
 
 class KeyReader {
   public:
-    KeyReader(int in_fd, Input& input);
+    KeyReader(int in_fd, Input& input, std::function<void()> answered = {});
     KeyReader(const KeyReader&) = delete;
     KeyReader& operator=(const KeyReader&) = delete;
     ~KeyReader() { stop(); }
 
     // `heard`: what was read from the terminal before (while it was asked what it can show),
-    // taken first.
+    // taken first; the answers in it are not told.
     void start(std::string_view heard = {});
     void stop();
 
@@ -38,6 +41,8 @@ class KeyReader {
 
     int in_fd_;
     Input& input_;
+    std::function<void()> answered_;
+    bool telling_answers_ = false;
     int wake_[2] = {-1, -1};  // a pipe: stop() wakes the thread through it
     std::thread thread_;
     std::string heard_;

@@ -9,6 +9,10 @@ namespace host::terminal {
 
 namespace {
 
+// zlib's level for the frames, measured at 160 x 50 cells: level 1 sends 258 kB/s for 6 % of a
+// core, 4 150 kB/s for 12 %, 6 136 kB/s for 12 %, 9 122 kB/s for 34 %.
+constexpr int compression_level = 6;
+
 // The protocol's limit for the base64 text of one command.
 constexpr size_t chunk_size = 4096;
 
@@ -132,7 +136,7 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
     uLongf packed_size = compressBound(static_cast<uLong>(rgb_.size()));
     packed_.resize(packed_size);
     bool packed = compress2(packed_.data(), &packed_size, rgb_.data(),
-                            static_cast<uLong>(rgb_.size()), Z_BEST_SPEED) == Z_OK &&
+                            static_cast<uLong>(rgb_.size()), compression_level) == Z_OK &&
                   packed_size < rgb_.size();
     text_.clear();
     append_base64(text_, packed ? packed_.data() : rgb_.data(), packed ? packed_size : rgb_.size());

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 
 #include "character_set.h"
 #include "cursor_addressing.h"
 #include "picture_mode.h"
+#include "terminal_geometry.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
 
@@ -33,6 +36,16 @@ constexpr size_t write_piece = 4096;
 constexpr int write_wait_ms = 50;
 // How long the farewell may wait for a terminal that reads slowly, at a sudden end.
 constexpr int farewell_wait_ms = 200;
+// A frame's question: the terminal's device attributes, which every terminal that answered at
+// the start answers, in order with what came before.
+constexpr std::string_view frame_question = "\x1b[c";
+// Frames on their way to the terminal, whose answers have not come: one, or two where the
+// first of them is no larger than this.
+constexpr size_t max_frames_on_the_way = 2;
+constexpr size_t small_frame = 4096;
+// A terminal that stops answering (a link that froze, a terminal that took over another's
+// answers) gets another frame this long after the last answer, so that the picture goes on.
+constexpr auto answer_wait_limit = std::chrono::seconds(3);
 // Where the terminal does not say, a character cell's size in pixels.
 constexpr int assumed_cell_width = 10, assumed_cell_height = 20;
 
@@ -50,7 +63,9 @@ constexpr int painter_wait_ms = 2 * write_wait_ms;
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell)
-    : files_(in_fd, out_fd), farewell_(farewell), keys_(files_.keys(), input) {}
+    : files_(in_fd, out_fd),
+      farewell_(farewell),
+      keys_(files_.keys(), input, [this] { frame_answered(); }) {}
 
 TerminalDisplay::~TerminalDisplay() {
     close();
@@ -69,8 +84,21 @@ void TerminalDisplay::open() {
     ModeSetting setting = mode_setting();
     abilities_ = {};
     std::string heard;  // an Esc typed meanwhile is kept
-    if (needs_asking(setting) && files_.keys_from_output()) {
+    // Asked also where the mode is chosen: its answers pace the frames.
+    if (files_.keys_from_output()) {
         abilities_ = ask_terminal(files_.keys(), files_.writer(), question_limit, heard);
+    }
+    paced_ = abilities_.answered;
+    if (!needs_asking(setting)) {
+        TerminalAbilities answered = abilities_;
+        abilities_ = {};
+        abilities_.cell_width = answered.cell_width;
+        abilities_.cell_height = answered.cell_height;
+        abilities_.text_width = answered.text_width;
+        abilities_.text_height = answered.text_height;
+        abilities_.colour_registers = answered.colour_registers;
+        abilities_.sixel_max_width = answered.sixel_max_width;
+        abilities_.sixel_max_height = answered.sixel_max_height;
     }
     const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
@@ -87,6 +115,7 @@ void TerminalDisplay::open() {
     pending_changes_.mark_all();
     fresh_ = false;
     closing_ = false;
+    answers_ = 0;
     stop_writing_ = false;
     painter_ = std::thread([this] { paint_frames(); });
     keys_.start(heard);
@@ -104,6 +133,14 @@ void TerminalDisplay::present(const Frame& frame) {
             pending_changes_.mark_all();
         }
         fresh_ = true;
+    }
+    frame_ready_.notify_one();
+}
+
+void TerminalDisplay::frame_answered() {
+    {
+        std::lock_guard lock(mutex_);
+        ++answers_;
     }
     frame_ready_.notify_one();
 }
@@ -147,22 +184,8 @@ void TerminalDisplay::end_suddenly() {
     errno = saved_errno;
 }
 
-// The cell size from the terminal's size in pixels, or from its answers; 0 when neither says.
 TerminalGeometry TerminalDisplay::geometry() const {
-    TerminalSize size = terminal_size(files_.output());
-    TerminalGeometry g{size.columns, size.rows, 0, 0};
-    if (size.width > 0 && size.height > 0) {
-        g.cell_width = size.width / size.columns;
-        g.cell_height = size.height / size.rows;
-    } else if (abilities_.cell_width > 0 && abilities_.cell_height > 0) {
-        g.cell_width = abilities_.cell_width;
-        g.cell_height = abilities_.cell_height;
-    } else if (abilities_.text_width > 0 && abilities_.text_height > 0) {
-        g.cell_width = abilities_.text_width / size.columns;
-        g.cell_height = abilities_.text_height / size.rows;
-    }
-    if (g.cell_width <= 0 || g.cell_height <= 0) g.cell_width = g.cell_height = 0;
-    return g;
+    return geometry_from(terminal_size(files_.output()), abilities_);
 }
 
 bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
@@ -193,24 +216,44 @@ void TerminalDisplay::suspend() {
 }
 
 void TerminalDisplay::paint_frames() {
+    take_suspend_here();
+    using Clock = std::chrono::steady_clock;
     std::vector<uint8_t> frame(frame_bytes, 0);
     auto changes = std::make_unique<ScreenChanges>();
     bool have_frame = false;
     bool terminal_gone = false;
+    bool owed = false;  // the picture is to be drawn whole, with or without a new frame
     std::unique_ptr<PictureEncoder> encoder =
         make_encoder(mode_, {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
                              abilities_.sixel_max_width, abilities_.sixel_max_height});
     std::string out;
+    // The sizes of the frames on their way, the oldest first, and their answers taken.
+    std::deque<size_t> on_the_way;
+    uint64_t answers_taken = 0;
+    Clock::time_point last_answer = Clock::now();
+    auto may_send = [&] {
+        if (!paced_ || on_the_way.empty()) return true;
+        return on_the_way.size() < max_frames_on_the_way && on_the_way.front() <= small_frame;
+    };
     for (;;) {
         bool closing, fresh;
         {
             std::unique_lock lock(mutex_);
-            frame_ready_.wait_for(lock, resize_poll, [this] {
-                return fresh_ || closing_ || resize_pending() || suspend_pending();
+            frame_ready_.wait_for(lock, resize_poll, [&] {
+                return ((fresh_ || owed) && (answers_ != answers_taken || may_send())) ||
+                       closing_ || resize_pending() || suspend_pending();
             });
+            for (; answers_taken < answers_; ++answers_taken) {
+                if (!on_the_way.empty()) on_the_way.pop_front();
+                last_answer = Clock::now();
+            }
+            if (!on_the_way.empty() && Clock::now() - last_answer > answer_wait_limit) {
+                on_the_way.pop_front();
+                last_answer = Clock::now();
+            }
             closing = closing_;
-            fresh = fresh_;
-            if (fresh_) {
+            fresh = fresh_ && may_send();
+            if (fresh) {
                 frame.swap(pending_);
                 changes->add(pending_changes_);
                 pending_changes_.clear();
@@ -226,7 +269,8 @@ void TerminalDisplay::paint_frames() {
             modes_.take_over_again();
             refit = true;
         }
-        refit |= take_resize();  // the first time too
+        if (refit) on_the_way.clear();  // what was on its way was dropped
+        refit |= take_resize();         // the first time too
         if (refit) {
             TerminalGeometry g = geometry();
             if (g.cell_width == 0) {  // graphics, chosen by the user
@@ -234,14 +278,21 @@ void TerminalDisplay::paint_frames() {
                 g.cell_height = assumed_cell_height;
             }
             encoder->place(g);
+            owed = true;
         }
-        if (have_frame && !terminal_gone && !ended_suddenly && (fresh || refit)) {
+        if (have_frame && !terminal_gone && !ended_suddenly && (fresh || owed) && may_send()) {
             out.clear();
             // A new fit (or the terminal taken over again) is drawn whole.
-            if (refit && !fresh) changes->mark_all();
+            if (owed && !fresh) changes->mark_all();
             encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels, changes.get()},
                             out);
             changes->clear();
+            owed = false;
+            if (paced_) {
+                out += frame_question;
+                if (on_the_way.empty()) last_answer = Clock::now();
+                on_the_way.push_back(out.size());
+            }
             terminal_gone = !write_unless_closing(out);
         }
         if (closing) return;

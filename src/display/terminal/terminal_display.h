@@ -5,7 +5,13 @@
 // it was found.
 //
 // Frames are painted on a thread of their own, each against the picture last written, so a
-// slow terminal gets fewer frames instead of slowing the show down.
+// slow terminal gets fewer frames instead of slowing the show down. Where the terminal answered
+// the questions it was asked at the start, each frame is followed by the question for its
+// device attributes, which it answers once it has taken everything before: the next frame
+// waits for that answer (one frame on its way, two while they are small), so that however
+// slowly the link between them carries the picture (a slow SSH connection, whose buffers
+// would otherwise fill up with frames), the terminal shows the newest frame and nothing
+// queues on the way.
 #pragma once
 
 #include <atomic>
@@ -58,6 +64,8 @@ class TerminalDisplay final : public Display {
     // Writes `bytes` in pieces, giving up between two when the display closes (or the program
     // ends at once).
     bool write_unless_closing(const std::string& bytes);
+    // The key reader heard the answer to a frame's question.
+    void frame_answered();
 
     TerminalFiles files_;
     std::string_view farewell_;
@@ -74,6 +82,8 @@ class TerminalDisplay final : public Display {
     ScreenChanges pending_changes_;  // since the frame the painter took last
     bool fresh_ = false;
     bool closing_ = false;
+    bool paced_ = false;    // frames wait for the terminal's answers
+    uint64_t answers_ = 0;  // the frames' questions answered
     std::atomic<bool> stop_writing_ = false;
     std::thread painter_;
 };

@@ -3,10 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <vector>
 
+#include "key_decoder.h"
 #include "terminal_io.h"
 
 namespace host::terminal {
@@ -32,7 +34,7 @@ std::vector<int> numbers(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         int n = 0;
         std::from_chars(text.data() + at, text.data() + end, n);
-        out.push_back(n);
+        out.push_back(std::max(n, 0));
         at = end + 1;
     }
     return out;
@@ -41,39 +43,68 @@ std::vector<int> numbers(std::string_view text) {
 }  // namespace
 
 void AnswerReader::feed(std::string_view bytes) {
-    pending_ += bytes;
-    size_t at = 0;
-    for (;;) {
-        size_t start = pending_.find(esc, at);
-        if (start == std::string::npos || start + 1 >= pending_.size()) {
-            at = start == std::string::npos ? pending_.size() : start;
-            break;
-        }
-        size_t end;
-        if (pending_[start + 1] == '[') {  // CSI: up to its final byte
-            end = start + 2;
-            while (end < pending_.size() && !(pending_[end] >= 0x40 && pending_[end] <= 0x7E))
-                ++end;
-            if (end == pending_.size()) {
-                at = start;
-                break;
+    for (char byte : bytes)
+        feed(byte);
+}
+
+void AnswerReader::add(char byte) {
+    sequence_ += byte;
+    if (sequence_.size() > max_sequence_bytes) state_ = State::ground;  // dropped
+}
+
+void AnswerReader::feed(char byte) {
+    switch (state_) {
+        case State::ground:
+            if (byte == esc) {
+                sequence_.assign(1, esc);
+                state_ = State::escape;
             }
-            ++end;
-        } else if (pending_[start + 1] == '_') {  // APC: up to ST
-            end = pending_.find("\x1b\\", start + 2);
-            if (end == std::string::npos) {
-                at = start;
-                break;
+            return;
+        case State::escape:
+            if (byte == '[') {
+                state_ = State::csi;
+            } else if (byte == '_' || byte == 'P' || byte == ']' || byte == '^' || byte == 'X') {
+                state_ = State::string;
+            } else {
+                state_ = State::ground;
+                feed(byte);
+                return;
             }
-            end += 2;
-        } else {
-            at = start + 1;
-            continue;
-        }
-        take(std::string_view(pending_).substr(start, end - start));
-        at = end;
+            add(byte);
+            return;
+        case State::csi:  // up to its final byte
+            if (byte >= 0x20 && byte <= 0x3F) {
+                add(byte);
+            } else if (byte >= 0x40 && byte <= 0x7E) {
+                sequence_ += byte;
+                take(sequence_);
+                state_ = State::ground;
+            } else {
+                state_ = State::ground;
+                feed(byte);
+            }
+            return;
+        case State::string:  // up to ST or BEL
+            if (byte == esc) {
+                state_ = State::string_escape;
+            } else if (byte == '\a') {
+                take(sequence_ + "\x1b\\");
+                state_ = State::ground;
+            } else {
+                add(byte);
+            }
+            return;
+        case State::string_escape:
+            if (byte == '\\') {
+                take(sequence_ + "\x1b\\");
+                state_ = State::ground;
+                return;
+            }
+            sequence_.assign(1, esc);  // cut short: the ESC begins the next
+            state_ = State::escape;
+            feed(byte);
+            return;
     }
-    pending_.erase(0, at);
 }
 
 void AnswerReader::take(std::string_view s) {

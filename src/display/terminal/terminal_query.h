@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,10 @@ struct TerminalAbilities {
 extern const std::string_view terminal_questions;
 
 // Reads the answers as they come, in any pieces; anything else in between (keys typed) is
-// passed over.
+// passed over. A sequence cut short (by an ESC, or any byte that has no place in it) is
+// dropped and what cut it read anew; one longer than max_sequence_bytes is dropped. The
+// numbers are as said, or 0 for those below 0 or beyond an int: what they mean is bounded
+// where they are used (see terminal_geometry.h).
 class AnswerReader {
   public:
     void feed(std::string_view bytes);
@@ -31,8 +35,12 @@ class AnswerReader {
     const TerminalAbilities& abilities() const { return abilities_; }
 
   private:
+    enum class State : uint8_t { ground, escape, csi, string, string_escape };
+    void feed(char byte);
+    void add(char byte);
     void take(std::string_view sequence);
-    std::string pending_;
+    State state_ = State::ground;
+    std::string sequence_;  // the one being read, from its ESC
     TerminalAbilities abilities_;
 };
 

@@ -1,6 +1,6 @@
 #include "terminal_signals.h"
 
-#include <sched.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,6 +22,19 @@ constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr int quit_signals[] = {SIGINT, SIGTERM};
 bool quit_signal_taken[NSIG];
 struct sigaction previous_actions[NSIG];
+sigset_t previous_mask;  // of the thread that took the signals
+
+sigset_t suspend_only() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    return set;
+}
+
+void hold_suspend(int how) {
+    sigset_t set = suspend_only();
+    pthread_sigmask(how, &set, nullptr);
+}
 
 void on_resize(int) {
     resized = 1;
@@ -73,6 +86,9 @@ void uninstall(int signal_number) {
 
 void take_signals(void (*end_suddenly)()) {
     ending_hook = end_suddenly;
+    // Held from here on, by the threads started from here on too, but the one that stops.
+    sigset_t set = suspend_only();
+    pthread_sigmask(SIG_BLOCK, &set, &previous_mask);
     resized = 1;
     for (int signal_number : ending_signals)
         install(signal_number, on_ending_signal);
@@ -104,11 +120,14 @@ void release_signals() {
     }
     uninstall(SIGWINCH);
     uninstall(SIGCONT);
-    if (suspend_taken) {
-        uninstall(SIGTSTP);
-        // One that came as the display closed: the terminal is given back by now.
-        if (take_suspend()) raise(SIGTSTP);
-    }
+    if (suspend_taken) uninstall(SIGTSTP);
+    // One that came as the display closed is taken now: the terminal is given back by now.
+    pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+    if (suspend_taken && take_suspend()) raise(SIGTSTP);
+}
+
+void take_suspend_here() {
+    hold_suspend(SIG_UNBLOCK);
 }
 
 bool resize_pending() {
@@ -132,18 +151,23 @@ bool take_suspend() {
 }
 
 void stop_here() {
+    // SIGTSTP at its default, raised on this thread, and taken as this thread lets it through:
+    // the program has stopped (or, with no shell to continue it, dropped the stop) before that
+    // call returns. Taken by another thread, the stop would begin only once that thread had
+    // come back from the kernel's look at the process group, when this one may have taken the
+    // terminal over again.
+    hold_suspend(SIG_BLOCK);
     struct sigaction stop {
     }, ours{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);
-    kill(getpid(), SIGTSTP);
-    // The program stops as the signal is taken (by whichever thread); only then may the
-    // handler come back.
-    sigset_t pending;
-    while (sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP))
-        sched_yield();
+    suspend_asked = 0;  // those that came as the terminal was given back: this stop
+    raise(SIGTSTP);
+    hold_suspend(SIG_UNBLOCK);  // stops here
+    hold_suspend(SIG_BLOCK);
     sigaction(SIGTSTP, &ours, nullptr);
+    hold_suspend(SIG_UNBLOCK);  // one that came meanwhile: another suspend
 }
 
 bool take_continued() {

@@ -5,7 +5,9 @@
 
 namespace host::terminal {
 
-// From now on: SIGWINCH, SIGCONT and SIGTSTP (unless ignored) are noted; SIGHUP and SIGQUIT call
+// From now on: SIGWINCH, SIGCONT and SIGTSTP (unless ignored) are noted, SIGTSTP only by the
+// thread that calls take_suspend_here() (the calling thread, and the threads it starts, hold
+// it blocked until release_signals); SIGHUP and SIGQUIT call
 // `end_suddenly`, then end the program as they would have; so do SIGINT and SIGTERM when the
 // program leaves them to their default; a crash gives the terminal back and then takes its own
 // course. Async-signal-safe work only in `end_suddenly`.
@@ -21,9 +23,12 @@ bool take_resize();
 // Whether SIGTSTP came (Ctrl+Z, or sent by the shell) since it was last asked: the terminal
 // is to be given back and the program stopped.
 bool suspend_pending();
+// This thread is the one that takes SIGTSTP, and stops the program.
+void take_suspend_here();
 bool take_suspend();
 // Stops the program here, as SIGTSTP would have, and returns once it goes on (at once where
-// its process group has no shell to continue it: the stop is dropped).
+// its process group has no shell to continue it: the stop is dropped). Only on the thread that
+// takes SIGTSTP.
 void stop_here();
 // Whether the program went on after a stop (SIGCONT) since it was last asked.
 bool take_continued();

@@ -24,9 +24,37 @@ inline void unmask_interrupts() {
     asm volatile("sti" ::: "memory");
 }
 
+namespace dos {
+
+// The keys pressed during the show reach the BIOS as well, once interrupts are on again: the
+// keyboard's interrupt, held back while they were masked, puts the Esc that ended the show into
+// the BIOS keyboard buffer, where the DOS prompt would read it (as `C:\>\`). So interrupts go
+// on, which lets that interrupt in (STI takes effect after the next instruction), and every key
+// the buffer holds is taken out through INT 16h.
+inline void discard_typed_keys() {
+    asm volatile(
+        "sti\n\t"
+        "nop\n"
+        "1:\n\t"
+        "movb $0x01, %%ah\n\t"  // a key waiting? ZF clear if so
+        "int $0x16\n\t"
+        "jz 2f\n\t"
+        "xorb %%ah, %%ah\n\t"  // take it
+        "int $0x16\n\t"
+        "jmp 1b\n"
+        "2:"
+        :
+        :
+        : "ax", "memory", "cc");
+}
+
+}  // namespace dos
+
 // The BIOS and DOS calls take their arguments in registers and are not promised to keep them, so
-// each register passed counts as changed.
+// each register passed counts as changed. The text mode comes back with no key left over from
+// the show.
 inline void set_video_mode(uint8_t mode) {
+    if (mode == mode_text) dos::discard_typed_keys();
     uint16_t ax = mode;  // AH = 00h
     asm volatile("int $0x10" : "+a"(ax) : : "memory", "cc");
 }
