@@ -24,7 +24,7 @@ packages_for() {
         # The Windows programs, built with mingw-w64 and tested under Wine on an Xvfb
         # (dpkg-dev unpacks libpng's source package, icoutils makes the icon, zip the archive).
         windows) echo "g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 xvfb xdotool dpkg-dev icoutils zip" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture)" >&2; exit 2 ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows)" >&2; exit 2 ;;
     esac
 }
 
