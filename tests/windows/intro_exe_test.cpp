@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "desktop.h"
 #include "run_program.h"
@@ -15,6 +14,25 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_pc;
+
+// intro.exe under Wine on an X server of its own, `width` x `height`.
+struct IntroOnWine {
+    IntroOnWine(int width, int height) : x(width, height) {
+        if (!x.display().empty()) intro = wine.start(INTRO_EXE, {}, x.display());
+    }
+    // Whether its window is there and the text on the screen, within the time allowed.
+    bool shown() {
+        if (!intro) return false;
+        window = intro_window(x.display(), 30);
+        return !window.empty() && shot_with_text(x.display(), 20).has_value();
+    }
+    const std::string& display() const { return x.display(); }
+
+    XServer x;
+    Wine wine;
+    std::unique_ptr<BackgroundProgram> intro;
+    std::string window;
+};
 
 // Every screen pixel shows the frame pixel under its centre, black around: at 1600x1200 each
 // frame pixel is a block of 5 x 6, at 800x480 the 640x480 area takes 2 columns for each and
@@ -56,21 +74,18 @@ TEST(IntroExe, ShowsTheFramesScaledExactlyAndEscFadesIt) {
 // never stops the show.
 TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
     std::string dump = capture_frames(1400);
-    XServer x(1280, 960);
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    Wine wine;
-    auto intro = wine.start(INTRO_EXE, {}, x.display());
-    std::string window = intro_window(x.display(), 30);
-    ASSERT_NE(window, "") << intro->err();
-    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    IntroOnWine show(1280, 960);
+    ASSERT_TRUE(show.shown()) << (show.intro ? show.intro->err() : "Xvfb did not start");
+    const std::string& display = show.display();
+    auto& intro = show.intro;
     const Area screen{0, 0, 1280, 960};
-    EXPECT_GT(frame_shown_within(x.display(), dump, screen, 10), 0u);
+    EXPECT_GT(frame_shown_within(display, dump, screen, 10), 0u);
 
-    tap(x.display(), {"alt+Return"});
+    tap(display, {"alt+Return"});
     // The client area lies inside the frame, whose sides and bottom are equally wide.
     Area client{};
     EXPECT_TRUE(wait_for(10, [&] {
-        Area g = window_geometry(x.display(), intro_window(x.display(), 1));
+        Area g = window_geometry(display, intro_window(display, 1));
         int side = (g.width - 960) / 2;
         client = Area{g.x + side, g.y + g.height - 720 - side, 960, 720};
         return g.width > 960 && g.height > 720;
@@ -78,38 +93,37 @@ TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
     EXPECT_EQ(client.x, 160);
     EXPECT_EQ(client.y, 120);
     const Area inside{0, 0, 960, 720};
-    size_t windowed = frame_shown_within(x.display(), dump, inside, 10, client);
+    size_t windowed = frame_shown_within(display, dump, inside, 10, client);
     EXPECT_GT(windowed, 0u);
 
-    tap(x.display(), {"alt"});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(frame_shown_within(x.display(), dump, inside, 10, client), windowed);
-
-    tap(x.display(), {"alt+Return"});
+    // Let go, a lone Alt would enter the loop: the show must go on after it.
+    tap(display, {"alt"});
+    size_t after_alt = frame_shown_within(display, dump, inside, 10, client);
+    EXPECT_GT(after_alt, windowed);
     EXPECT_TRUE(wait_for(10, [&] {
-        Area g = window_geometry(x.display(), intro_window(x.display(), 1));
+        return frame_shown_within(display, dump, inside, 1, client) > after_alt;
+    })) << "the show stood still after a lone Alt";
+
+    tap(display, {"alt+Return"});
+    EXPECT_TRUE(wait_for(10, [&] {
+        Area g = window_geometry(display, intro_window(display, 1));
         return g.x == 0 && g.y == 0 && g.width == 1280 && g.height == 960;
     }));
-    EXPECT_GT(frame_shown_within(x.display(), dump, screen, 10), windowed);
+    EXPECT_GT(frame_shown_within(display, dump, screen, 10), windowed);
     ASSERT_TRUE(intro->running());
-    tap(x.display(), {"Escape"});
+    tap(display, {"Escape"});
     ASSERT_TRUE(intro->wait(20));
-    expect_ended_as_after_esc(*intro, x.display());
+    expect_ended_as_after_esc(*intro, display);
 }
 
 // The close button asks the window to close, as the window manager's does under X: as Esc.
 TEST(IntroExe, TheCloseButtonActsAsEsc) {
-    XServer x(640, 480);
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    Wine wine;
-    auto intro = wine.start(INTRO_EXE, {}, x.display());
-    std::string window = intro_window(x.display(), 30);
-    ASSERT_NE(window, "") << intro->err();
-    ASSERT_TRUE(shot_with_text(x.display(), 20));
-    setenv("DISPLAY", x.display().c_str(), 1);
-    EXPECT_EQ(run_program(X11_PROBE, {"close", window}).exit_code, 0);
-    ASSERT_TRUE(intro->wait(20));
-    expect_ended_as_after_esc(*intro, x.display());
+    IntroOnWine show(640, 480);
+    ASSERT_TRUE(show.shown()) << (show.intro ? show.intro->err() : "Xvfb did not start");
+    setenv("DISPLAY", show.display().c_str(), 1);
+    EXPECT_EQ(run_program(X11_PROBE, {"close", show.window}).exit_code, 0);
+    ASSERT_TRUE(show.intro->wait(20));
+    expect_ended_as_after_esc(*show.intro, show.display());
 }
 
 // A setting it does not take: one line on stderr, exit code 2, before any window opens.

@@ -286,10 +286,7 @@ class GdiWindow final : public desktop::Window {
             case desktop::FullScreenKey::Action::pass:
                 break;
         }
-        uint8_t bytes[desktop::max_scan_bytes];
-        int count = desktop::set1_bytes(pc_key(key, flags), pressed, bytes);
-        for (int i = 0; i < count; ++i)
-            input_.key(bytes[i]);
+        desktop::send_key(pc_key(key, flags), pressed, input_);
     }
 
     // Full screen: no frame, over the whole monitor the window is on. Windowed: the frame, at
