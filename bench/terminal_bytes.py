@@ -8,9 +8,13 @@ reads only so many bytes a second, as over a slow link, and the time from Esc to
 The pseudo-terminal answers the intro's questions as the mode's terminal would (kitty, xterm
 as a VT340, a terminal with text only), as it reads them; each frame the intro asks about
 (where it waits for the terminal's answers) counts as one shown. --no-answers leaves them
-unanswered, as a terminal that does not answer. Prints the figures; asserts nothing."""
+unanswered, as a terminal that does not answer. --shared-memory: the kitty terminal reads
+pictures from shared memory, as kitty on the same machine does (each object read and removed).
+Prints the figures; asserts nothing."""
 
 import argparse
+import base64
+import re
 import fcntl
 import os
 import pty
@@ -26,11 +30,12 @@ FRAME_STARTS = {"kitty": b"\x1b_Ga=T"}
 
 # How each mode's terminal answers the questions: device attributes (sixel is 4), kitty's
 # graphics query, sixel's registers and largest picture, the cell and text area in pixels.
-def answers(mode, cell, columns, rows):
+def answers(mode, cell, columns, rows, shared_memory=False):
     width, height = columns * cell[0], rows * cell[1]
     return {
         b"\x1b[c": b"\x1b[?63;1;2;4;6;9;15;22c" if mode == "sixel" else b"\x1b[?62;22c",
         b"\x1b_Gi=31,": b"\x1b_Gi=31;OK\x1b\\" if mode == "kitty" else b"",
+        b"\x1b_Gi=32,": b"\x1b_Gi=32;OK\x1b\\" if mode == "kitty" and shared_memory else b"",
         b"\x1b[?1;1;0S": b"\x1b[?1;0;256S" if mode == "sixel" else b"",
         b"\x1b[?2;1;0S": f"\x1b[?2;0;{width};{height}S".encode() if mode == "sixel" else b"",
         b"\x1b[16t": f"\x1b[6;{cell[1]};{cell[0]}t".encode(),
@@ -50,7 +55,23 @@ MODES = {
 }
 
 
-def run(program, mode, columns, rows, cell, seconds, rate, answering):
+# A picture in shared memory: its object's name, in base64, up to the end of the command.
+SHARED_PICTURE = re.compile(rb"(?:,t=s,[^;]*|t=s,[^;]*);([A-Za-z0-9+/=]+)\x1b\\")
+
+
+def read_shared(data):
+    """Reads and removes the objects that the commands in `data` name, as kitty would."""
+    for match in SHARED_PICTURE.finditer(data):
+        path = "/dev/shm" + base64.b64decode(match.group(1)).decode()
+        try:
+            with open(path, "rb") as f:
+                f.read()
+            os.unlink(path)
+        except OSError:
+            pass
+
+
+def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_memory):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
     env.update(MODES[mode])
@@ -68,7 +89,8 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering):
     starts = FRAME_STARTS.get(mode)
     frames = first_second_frames = running_frames = 0
     tail = b""  # the end of the last read, where a start may begin
-    questions = answers(mode, cell, columns, rows) if answering else {}
+    questions = answers(mode, cell, columns, rows, shared_memory) if answering else {}
+    pending = b""  # the last read's unfinished command, for shared pictures
     asked = 0  # frames asked about
     question_tails = {question: b"" for question in questions}
     while True:
@@ -100,6 +122,10 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering):
         if not data:
             break
         total += len(data)
+        if shared_memory:
+            pending += data
+            read_shared(pending)
+            pending = pending[pending.rfind(b"\x1b\\") + 2:] if b"\x1b\\" in pending else pending
         for question, answer in questions.items():
             # The end of the last read, shorter than the question: each is counted once.
             joined = question_tails[question] + data
@@ -142,6 +168,8 @@ def main():
     parser.add_argument("--size", default="160x50", help="columns x rows (default 160x50)")
     parser.add_argument("--cell", default="10x20", help="a cell in pixels (default 10x20)")
     parser.add_argument("--modes", nargs="+", default=list(MODES), choices=list(MODES))
+    parser.add_argument("--shared-memory", action="store_true",
+                        help="the kitty terminal reads pictures from shared memory")
     parser.add_argument("--no-answers", action="store_true",
                         help="answer none of the intro's questions")
     parser.add_argument("--rate", type=int, default=0,
@@ -158,7 +186,7 @@ def main():
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
         r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate,
-                not args.no_answers)
+                not args.no_answers, args.shared_memory)
         drawn = f"{r['frames']:6.2f}" if r["frames"] is not None else "     -"
         print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s and {drawn} frames/s while running "
               f"(after the first "

@@ -60,7 +60,7 @@ install_missing() {
 install_missing "${missing[@]}"
 
 # The web page's npm packages (package-lock.json): the JavaScript parser that Emscripten's
-# optimizer needs and the browser driver of the page's tests. Installed again only when the
+# optimizer needs, the browser driver of the page's tests and Lighthouse, which audits it. Installed again only when the
 # lock file has changed since the last install.
 for group in "$@"; do
     [ "$group" = web ] || continue

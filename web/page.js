@@ -274,8 +274,27 @@ var intro = (function () {
       console.warn(policy + 'keeps out ' + what + ' (' + directive + ')');
     }
   });
-  Promise.all([wasmModule, workerAnswer])
-      .then(function (both) { start(both[0], both[1]); })
+  // Where the user asks for less motion, the show does not start by itself but at a key, a
+  // click or a tap, which goes no further; the buttons keep their own meaning.
+  var waitingForGo = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  var go = new Promise(function (resolve) {
+    if (!waitingForGo) return resolve();
+    page.say('You asked for less motion. This show is all motion: stars fly at you and a ' +
+             'line of text crawls by.\nPress a key, click or tap to start it.');
+    function onGo(event) {
+      if (event.type === 'pointerup' && event.target.closest('#controls')) return;
+      event.stopPropagation();
+      removeEventListener('keydown', onGo, true);
+      removeEventListener('pointerup', onGo, true);
+      waitingForGo = false;
+      if (!page.cannotStart) page.say('Starting the intro…');
+      resolve();
+    }
+    addEventListener('keydown', onGo, true);
+    addEventListener('pointerup', onGo, true);
+  });
+  Promise.all([wasmModule, workerAnswer, go])
+      .then(function (all) { start(all[0], all[1]); })
       .catch(function (error) { explain(whyNoStart(error)); });
 
   // The show stands still while the tab is hidden.
@@ -357,6 +376,7 @@ var intro = (function () {
     }
   }
   document.addEventListener('fullscreenchange', function () {
+    fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
     if (document.fullscreenElement) return;
     if (!leavingByPage) post(0x01);
     leavingByPage = false;
@@ -376,7 +396,7 @@ var intro = (function () {
     controlsTimer = setTimeout(function () { controls.classList.remove('shown'); }, controlsShownMs);
   });
   endButton.addEventListener('click', function () {
-    if (!page.ended) tell('tapKey', 0x01);
+    if (!page.ended && !waitingForGo) tell('tapKey', 0x01);
   });
   fullScreenButton.addEventListener('click', toggleFullScreen);
   if (!document.fullscreenEnabled) {

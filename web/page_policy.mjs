@@ -8,11 +8,13 @@ import {readFileSync, renameSync, writeFileSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 
 // What the page needs: its scripts, a compile of its WebAssembly, a worker from a blob of its
-// own script; the icon is a data: URL.
+// own script; the icon is a data: URL. Connections to its own site: the hosted page fetches
+// intro.wasm, and Lighthouse reads robots.txt from inside the page, intro.html too.
 const needs = {
   'default-src': ["'none'"],
   'script-src': ["'wasm-unsafe-eval'"],
   'worker-src': ['blob:'],
+  'connect-src': ["'self'"],
   'img-src': ['data:'],
   'base-uri': ["'none'"],
   'form-action': ["'none'"],
@@ -55,9 +57,8 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   try {
-    // The hosted page's script and its WebAssembly come from beside it.
-    writePage(args[1], withPolicy(readFileSync(args[0], 'utf8'),
-                                  {'script-src': ["'self'"], 'connect-src': ["'self'"]}));
+    // The hosted page's script comes from beside it.
+    writePage(args[1], withPolicy(readFileSync(args[0], 'utf8'), {'script-src': ["'self'"]}));
   } catch (error) {
     console.error(`page_policy.mjs: ${args[0]}: ${error.message}`);
     process.exit(1);

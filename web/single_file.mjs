@@ -29,7 +29,7 @@ try {
   const wasm = gzipSync(readFileSync(introWasm), {level: 9}).toString('base64');
   const loader = replaceOnce(loaderJs, '@INTRO_WASM_GZIP_BASE64@', wasm);
   const scripts = [inlineScript(loaderJs, loader), inlineScript(introJs, readFileSync(introJs, 'utf8'))];
-  const page = replaceOnce(indexHtml, '<script src="intro.js"></script>', scripts.join('\n'));
+  const page = replaceOnce(indexHtml, '<script src="intro.js" defer></script>', scripts.join('\n'));
   writePage(output, withPolicy(page));
 } catch (error) {
   console.error(`single_file.mjs: ${error.message}`);

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "file_system.h"
+#include "quoted.h"
+#include "stop_signals.h"
 
 namespace capture {
 
@@ -23,7 +25,9 @@ OutputFile::OutputFile(std::string path, bool dash_is_stdout) : path_(std::move(
         fail("cannot write");
     }
     if (kind == PathKind::other) {
-        fd_ = open_for_writing(path_);
+        // A FIFO's open waits for a reader, until a stop signal comes.
+        while ((fd_ = open_for_writing(path_)) < 0 && errno == EINTR)
+            stop_if_signalled();
         if (fd_ < 0) fail("cannot open");
         return;
     }
@@ -43,11 +47,13 @@ void OutputFile::write(const void* data, size_t size) {
         auto chunk = static_cast<unsigned>(std::min<size_t>(size, size_t{1} << 30));
         auto n = ::write(fd_, bytes, chunk);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write");
+            if (errno != EINTR) fail("cannot write");
+        } else {
+            bytes += n;
+            size -= static_cast<size_t>(n);
         }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+        // Between two writes to a slow disk too.
+        stop_if_signalled();
     }
 }
 
@@ -62,7 +68,8 @@ void OutputFile::commit() {
 }
 
 void OutputFile::fail(const char* what) {
-    throw OutputError(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+    const std::string shown = owns_fd_ ? host::quoted(path_) : path_;
+    throw OutputError(std::string(what) + " " + shown + ": " + std::strerror(errno));
 }
 
 }  // namespace capture

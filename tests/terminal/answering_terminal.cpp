@@ -105,7 +105,10 @@ void AnsweringTerminal::take(std::string_view unit) {
         if (kitty) {
             size_t id = unit.find("i=");
             std::string number(unit.substr(id + 2, unit.find_first_of(",;", id) - id - 2));
-            answer("\x1b_Gi=" + number + ";OK\x1b\\");
+            // As kitty on another machine: shared memory is not there to be read.
+            const bool shared = unit.find("t=s") != std::string_view::npos;
+            answer("\x1b_Gi=" + number + (shared ? ";ENOENT:No such file or directory" : ";OK") +
+                   "\x1b\\");
         }
         return;
     }

@@ -1,5 +1,6 @@
 // The user's terminal on a pseudo-terminal of the test's own, answering the intro's questions
-// as kitty, xterm as a VT340 (sixel) or a terminal with only text would, each as it reads it,
+// as kitty (on another machine: without the intro's shared memory), xterm as a VT340 (sixel)
+// or a terminal with only text would, each as it reads it,
 // and at the rate a link allows when told. What it reads of the picture goes, in whole
 // sequences, to `picture`; each question for the device attributes after the start-up ones is
 // a frame's end, told to `frame_end` as it is answered.

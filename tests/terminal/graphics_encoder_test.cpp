@@ -216,6 +216,25 @@ TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
     }
 }
 
+// Through shared memory, the same pictures, and only their objects' names through the terminal.
+TEST(KittyEncoder, ThroughSharedMemoryEveryFrameShowsExactly) {
+    const TerminalGeometry t{160, 50, 10, 20};
+    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+    KittyEncoder encoder(true);
+    encoder.place(t);
+    const KittyLayout layout = lay_out_kitty(t);
+    const auto& frames = intro_frames();
+    for (size_t i : {size_t(0), size_t(150), size_t(151), size_t(259)}) {
+        std::string out;
+        encoder.encode(frame(frames[i]), out);
+        ASSERT_TRUE(screen.feed(out)) << screen.error;
+        EXPECT_EQ(compare(screen, frame(frames[i]), layout.fit, false), "");
+        EXPECT_EQ(screen.kitty_keys["t"], "s");
+        EXPECT_EQ(screen.kitty_keys["i"], "1");
+        EXPECT_LT(out.size(), 200u);
+    }
+}
+
 TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
     const TerminalGeometry t{160, 50, 10, 20};
     TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);

@@ -1,9 +1,8 @@
 // The intro in real terminals that show pixels, each on an X server of its own: kitty (kitty's
-// graphics), xterm as a VT340 and mlterm (sixel), Konsole (kitty's graphics, or sixel), and
-// foot (sixel) in Weston. The
-// terminal is asked, chooses, and the screen shows the intro's frames exactly, enlarged by whole
-// factors (or, in a terminal smaller than 320 x 200 pixels, shrunk); Esc gives the terminal back.
-// And xterm without UTF-8.
+// graphics, through shared memory), xterm as a VT340 and mlterm (sixel), Konsole (kitty's graphics,
+// or sixel), and foot (sixel) in Weston. The terminal is asked, chooses, and the screen shows the
+// intro's frames exactly, enlarged by whole factors (or, in a terminal smaller than 320 x 200
+// pixels, shrunk); Esc gives the terminal back. And xterm without UTF-8.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -139,8 +138,9 @@ class RealTerminal {
                     "window_padding_width=0",
                     // The cells from the window's corner, whatever is left over.
                     "-o", "placement_strategy=top-left", "-o", "font_size=9", "-o",
-                    "allow_remote_control=yes", "--listen-on", "unix:" + dir_ + "/kitty", "sh",
-                    dir_ + "/run.sh"};
+                    "allow_remote_control=yes", "--listen-on", "unix:" + dir_ + "/kitty",
+                    // Every byte it was sent.
+                    "--dump-bytes", dir_ + "/log", "sh", dir_ + "/run.sh"};
         } else {
             program_ = "/usr/bin/xterm";
             // The text area at the window's top left corner: no borders.
@@ -446,6 +446,15 @@ void run_show(const TerminalSetup& setup) {
     if (kind == Kind::kitty) {
         std::string text = terminal.kitty_text();
         EXPECT_NE(text.find(credit), std::string::npos) << text;
+        // On the same machine, the pictures came through shared memory, none through the
+        // terminal, and none of their objects is left.
+        const std::string sent = terminal.file("log");
+        EXPECT_NE(sent.find(",t=s,S="), std::string::npos);
+        EXPECT_EQ(sent.find(",o=z,"), std::string::npos) << "a picture through the terminal";
+        const std::string objects =
+            "intro-" + std::to_string(std::atoi(terminal.file("pid").c_str())) + "-";
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+            EXPECT_NE(entry.path().filename().string().rfind(objects, 0), 0u) << entry.path();
     }
     EXPECT_EQ(terminal.file("err"), "");
     // The picture has gone with the alternate screen.

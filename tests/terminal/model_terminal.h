@@ -14,7 +14,8 @@ namespace testing_pc {
 
 using host::terminal::Rgb;
 
-// Understands what the painter may write: cursor positions and movements, line feeds, 24-bit
+// Understands what the painter may write: cursor positions and movements, line feeds,
+// backspaces, 24-bit
 // colours, clearing, deleting characters (the rest of the row moves left, blanks come in at
 // the right in the background colour), and the glyphs space, upper half, lower half and full
 // block, and the ASCII character '#', which it takes as a cell of the pen's colour.
@@ -43,6 +44,9 @@ struct ModelTerminal {
                 i = end + 1;
             } else if (bytes[i] == '\n') {
                 ++row;
+                ++i;
+            } else if (bytes[i] == '\b') {
+                column = std::max(0, column - 1);
                 ++i;
             } else if (bytes[i] == ' ') {
                 put({bg, bg});

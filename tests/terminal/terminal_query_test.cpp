@@ -34,6 +34,12 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
         {"kitty",
          "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[4;1000;1600t\x1b[?62;c",
          {true, false, true, 0, 0, 0, 10, 20, 1600, 1000}},
+        {"kitty on the same machine",
+         "\x1b_Gi=32;OK\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[?62;c",
+         {true, false, true, 0, 0, 0, 0, 0, 0, 0, true}},
+        {"kitty on another machine",
+         "\x1b_Gi=32;ENOENT:No such file or directory\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[?62;c",
+         {true, false, true, 0, 0, 0, 0, 0, 0, 0, false}},
         {"xterm as a VT340, window reports off",
          "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28;29c",
          {true, true, false, 256, 1000, 1000, 0, 0, 0, 0}},
@@ -83,6 +89,7 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
             EXPECT_EQ(a.cell_height, w.cell_height);
             EXPECT_EQ(a.text_width, w.text_width);
             EXPECT_EQ(a.text_height, w.text_height);
+            EXPECT_EQ(a.kitty_shared_memory, w.kitty_shared_memory);
         }
     }
 }
@@ -141,6 +148,10 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
         {"kity", {}, "INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks or ascii"},
         {"BLOCKS", {}, "INTRO_TERMINAL is 'BLOCKS', not auto, kitty, sixel, blocks or ascii"},
         {"", {}, "INTRO_TERMINAL is '', not auto, kitty, sixel, blocks or ascii"},
+        // One line, and no escape sequence reaches the user's terminal.
+        {"kity\n\x1b[31mred",
+         {},
+         "INTRO_TERMINAL is 'kity\\n\\e[31mred', not auto, kitty, sixel, blocks or ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");

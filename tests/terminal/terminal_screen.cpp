@@ -1,9 +1,12 @@
 #include "terminal_screen.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "scratch_dir.h"
 
 namespace testing_pc {
 
@@ -223,6 +226,14 @@ bool TerminalScreen::show_kitty() {
     std::map<std::string, std::string>& k = kitty_keys;
     std::string data = base64_decode(kitty_payload_);
     kitty_payload_.clear();
+    if (k["t"] == "s") {  // the payload names a shared memory object: read, then removed
+        std::string path = "/dev/shm" + data;
+        data = read_file(path);
+        if (data.empty() || unlink(path.c_str()) != 0)
+            return error = "no picture at " + path, false;
+        if (std::to_string(data.size()) != k["S"])
+            return error = "the object is not its size", false;
+    }
     int width = std::atoi(k["s"].c_str()), height = std::atoi(k["v"].c_str());
     std::string rgb(size_t(3 * width * height), '\0');
     if (k["o"] == "z") {

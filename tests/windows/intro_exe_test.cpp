@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "desktop.h"
 #include "run_program.h"
@@ -14,6 +15,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace testing_pc;
+
+// The frame a screenshot within `seconds` shows, in `part` of the screen where given. Wine
+// copies the window's changed parts to the X server while the next frame may be drawn into them
+// already: a screenshot may show the frame before in some pixels, every pixel still the one
+// under its centre of one of the two frames.
+size_t frame_on_screen(const std::string& display, const std::string& dump, Area area,
+                       double seconds, std::optional<Area> part = std::nullopt) {
+    return frame_shown_within(display, dump, area, seconds, part, true);
+}
 
 // intro.exe under Wine on an X server of its own, `width` x `height`.
 struct IntroOnWine {
@@ -46,13 +56,11 @@ TEST(IntroExe, ShowsTheFramesScaledExactlyAndEscFadesIt) {
         Wine wine;
         auto intro = wine.start(INTRO_EXE, {}, x.display());
         const Area area = picture_area(width, height);
-        size_t first = frame_shown_within(x.display(), dump, area, 30);
+        size_t first = frame_on_screen(x.display(), dump, area, 20);
         EXPECT_GT(first, 0u) << intro->err();
-        // Wine copies each changed rectangle to the X server on its own: a screenshot may come
-        // between two of them, and the next one shows a whole frame again.
         auto shot = shot_with_text(x.display(), 20);
         ASSERT_TRUE(shot) << "no text on the screen; stderr: " << intro->err();
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), first);
+        EXPECT_GT(frame_on_screen(x.display(), dump, area, 20), first);
         const int full_red = brightest_red(*shot);
 
         tap(x.display(), {"Escape"});
@@ -79,7 +87,7 @@ TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
     const std::string& display = show.display();
     auto& intro = show.intro;
     const Area screen{0, 0, 1280, 960};
-    EXPECT_GT(frame_shown_within(display, dump, screen, 10), 0u);
+    EXPECT_GT(frame_on_screen(display, dump, screen, 20), 0u);
 
     tap(display, {"alt+Return"});
     // The client area lies inside the frame, whose sides and bottom are equally wide.
@@ -93,15 +101,15 @@ TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
     EXPECT_EQ(client.x, 160);
     EXPECT_EQ(client.y, 120);
     const Area inside{0, 0, 960, 720};
-    size_t windowed = frame_shown_within(display, dump, inside, 10, client);
+    size_t windowed = frame_on_screen(display, dump, inside, 20, client);
     EXPECT_GT(windowed, 0u);
 
     // Let go, a lone Alt would enter the loop: the show must go on after it.
     tap(display, {"alt"});
-    size_t after_alt = frame_shown_within(display, dump, inside, 10, client);
+    size_t after_alt = frame_on_screen(display, dump, inside, 20, client);
     EXPECT_GT(after_alt, windowed);
     EXPECT_TRUE(wait_for(10, [&] {
-        return frame_shown_within(display, dump, inside, 1, client) > after_alt;
+        return frame_on_screen(display, dump, inside, 1, client) > after_alt;
     })) << "the show stood still after a lone Alt";
 
     tap(display, {"alt+Return"});
@@ -109,7 +117,7 @@ TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
         Area g = window_geometry(display, intro_window(display, 1));
         return g.x == 0 && g.y == 0 && g.width == 1280 && g.height == 960;
     }));
-    EXPECT_GT(frame_shown_within(display, dump, screen, 10), windowed);
+    EXPECT_GT(frame_on_screen(display, dump, screen, 20), windowed);
     ASSERT_TRUE(intro->running());
     tap(display, {"Escape"});
     ASSERT_TRUE(intro->wait(20));

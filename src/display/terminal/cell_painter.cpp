@@ -20,6 +20,10 @@ constexpr std::string_view ascii_lit = "#";
 
 // Skipping this many cells costs no more bytes than writing them again with the pen as it is.
 constexpr int max_rewritten_gap = 3;
+// Backspaces, a byte each, move the cursor left by this many cells for less than ESC [ n D.
+constexpr int max_backspaces = 3;
+// Cells drawn on the way to a change, at most, to its left.
+constexpr int max_drawn_on_the_way = 3;
 // A row is shifted by up to this many cells, when that leaves at least so many more cells
 // as they are to show.
 constexpr int max_shift = 3;
@@ -155,13 +159,47 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
     }
     redraw_ = false;
 
+    // Blanks last: most are drawn on the way to the stars beside them (below).
     std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) {
-        return std::tie(a.fg, a.bg, a.index) < std::tie(b.fg, b.bg, b.index);
+        const bool a_blank = a.fg == any, b_blank = b.fg == any;
+        return std::tie(a_blank, a.fg, a.bg, a.index) < std::tie(b_blank, b.fg, b.bg, b.index);
     });
+    // Cells still to be drawn next to a change that the pen shows as it is (mostly the blanks
+    // a star left beside, above or below where it is now) are drawn on the way, for a byte
+    // and a short movement each instead of a longer one of their own.
+    auto on_the_way = [&](int index) {
+        return to_draw_[static_cast<size_t>(index)] &&
+               !glyph_for_pen(target_[static_cast<size_t>(index)]).empty();
+    };
+    const int rows = fit_.cell_rows();
+    // Such a cell in the rows just above and below `index`, near it; -1 where there is none.
+    auto nearby = [&](int index) {
+        const int row = index / width, column = index % width;
+        for (int r : {row + 1, row - 1}) {
+            for (int c = column - 1; r >= 0 && r < rows && c <= column + 1; ++c) {
+                if (c >= 0 && c < width && on_the_way(r * width + c)) return r * width + c;
+            }
+        }
+        return -1;
+    };
     for (const Change& change : changes_) {
         if (!to_draw_[static_cast<size_t>(change.index)]) continue;  // drawn on the way
-        move_to(change.index, out);
-        draw(change.index, out);
+        int first = change.index;
+        const int row_start = first - first % width;
+        while (first > row_start && change.index - first < max_drawn_on_the_way &&
+               on_the_way(first - 1))
+            --first;
+        move_to(first, out);
+        int last = change.index;
+        while (cursor_ >= first && cursor_ <= change.index)
+            draw(cursor_, out);
+        for (int next = change.index + 1; cursor_ == next && on_the_way(next); ++next)
+            draw(last = next, out);
+        // And those above and below.
+        for (int near = nearby(last); near >= 0; near = nearby(last)) {
+            move_to(near, out);
+            draw(last = near, out);
+        }
     }
 }
 
@@ -224,7 +262,7 @@ void CellPainter::move_to(int index, std::string& out) {
 }
 
 // The shortest of the cursor movements that reach the cell: absolute, or relative to where
-// the cursor is (line feeds, up, down, forward, back, to a column).
+// the cursor is (line feeds, backspaces, up, down, forward, back, to a column).
 void CellPainter::move_cursor(int from, int to, std::string& out) const {
     const int width = fit_.width;
     int row = fit_.top + to / width + 1, column = fit_.left + to % width + 1;  // from 1
@@ -241,6 +279,7 @@ void CellPainter::move_cursor(int from, int to, std::string& out) const {
     int down = row - from_row, right = column - from_column;
 
     int column_cost = right == 0 ? 0 : std::min(relative_cost(std::abs(right)), 3 + digits(column));
+    if (right < 0 && -right <= max_backspaces) column_cost = -right;
     int row_cost = 0;
     enum { none, line_feeds, relative_row, absolute_row } row_way = none;
     if (down != 0) {
@@ -274,7 +313,9 @@ void CellPainter::move_cursor(int from, int to, std::string& out) const {
         case none:
             break;
     }
-    if (right != 0) {
+    if (right < 0 && -right <= max_backspaces) {
+        out.append(static_cast<size_t>(-right), '\b');
+    } else if (right != 0) {
         if (relative_cost(std::abs(right)) <= 3 + digits(column)) {
             append_relative(out, std::abs(right), right > 0 ? 'C' : 'D');
         } else {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base64.h"
+
 namespace host::terminal {
 
 namespace {
@@ -15,27 +17,6 @@ constexpr int compression_level = 6;
 
 // The protocol's limit for the base64 text of one command.
 constexpr size_t chunk_size = 4096;
-
-void append_base64(std::string& out, const uint8_t* bytes, size_t size) {
-    static constexpr char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 3 <= size; i += 3) {
-        uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += digits[v >> 18];
-        out += digits[(v >> 12) & 63];
-        out += digits[(v >> 6) & 63];
-        out += digits[v & 63];
-    }
-    if (i < size) {
-        uint32_t v = uint32_t(bytes[i]) << 16;
-        if (i + 1 < size) v |= uint32_t(bytes[i + 1]) << 8;
-        out += digits[v >> 18];
-        out += digits[(v >> 12) & 63];
-        out += i + 1 < size ? digits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-}
 
 // The fewest cells from `first` on that reach `end` pixels and are a whole number of `scale`
 // pixels long; 0 when they would run past `limit` cells.
@@ -132,6 +113,25 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
             std::memcpy(out_row, colour[row[x]], 3);
     }
 
+    // The cursor to the first cell; there it stays.
+    out +=
+        "\x1b[" + std::to_string(layout_.row + 1) + ';' + std::to_string(layout_.column + 1) + 'H';
+    const std::string keys = "a=T,f=24,q=2,C=1,i=" + std::to_string(kitty_image_id) +
+                             ",p=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
+                             ",c=" + std::to_string(layout_.columns) +
+                             ",r=" + std::to_string(layout_.rows);
+    // Through shared memory, the picture as it is: only its object's name goes to the terminal.
+    if (shared_) {
+        const std::string name = shared_->share(rgb_.data(), rgb_.size());
+        if (!name.empty()) {
+            out += "\x1b_G" + keys + ",t=s,S=" + std::to_string(rgb_.size()) + ';';
+            append_base64(out, reinterpret_cast<const uint8_t*>(name.data()), name.size());
+            out += "\x1b\\";
+            return;
+        }
+        shared_.reset();  // none can be made: the pictures go through the terminal from now on
+    }
+
     // Compressed, where that is shorter (it always is for the intro's pictures).
     uLongf packed_size = compressBound(static_cast<uLong>(rgb_.size()));
     packed_.resize(packed_size);
@@ -140,19 +140,9 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
                   packed_size < rgb_.size();
     text_.clear();
     append_base64(text_, packed ? packed_.data() : rgb_.data(), packed ? packed_size : rgb_.size());
-
-    // The cursor to the first cell; there it stays.
-    out +=
-        "\x1b[" + std::to_string(layout_.row + 1) + ';' + std::to_string(layout_.column + 1) + 'H';
     for (size_t at = 0; at < text_.size(); at += chunk_size) {
         out += "\x1b_G";
-        if (at == 0) {
-            out += "a=T,f=24,q=2,C=1,i=" + std::to_string(kitty_image_id) +
-                   ",p=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
-                   ",c=" + std::to_string(layout_.columns) + ",r=" + std::to_string(layout_.rows);
-            if (packed) out += ",o=z";
-            out += ',';
-        }
+        if (at == 0) out += keys + (packed ? ",o=z," : ",");
         out += at + chunk_size >= text_.size() ? "m=0;" : "m=1;";
         out.append(text_, at, std::min(chunk_size, text_.size() - at));
         out += "\x1b\\";

@@ -12,13 +12,18 @@
 // Where the terminal is smaller than 320 x 200 pixels, the picture covers the whole cells the
 // largest 4:3 area takes, shrunk to their size in pixels as the half blocks are (each pixel the
 // brightest of those it covers, so that stars and strokes of the text survive).
+//
+// Where the terminal runs on the same machine and reads POSIX shared memory (kitty does), each
+// frame goes there instead, uncompressed, and only the object's name through the terminal.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "picture_encoder.h"
 #include "pixel_fit.h"
+#include "shared_pictures.h"
 
 namespace host::terminal {
 
@@ -38,6 +43,10 @@ KittyLayout lay_out_kitty(const TerminalGeometry& terminal);
 
 class KittyEncoder final : public PictureEncoder {
   public:
+    // With `shared_memory`, the pictures go through shared memory (the terminal said it reads
+    // it: it runs on the same machine).
+    explicit KittyEncoder(bool shared_memory = false)
+        : shared_(shared_memory ? std::make_unique<SharedPictures>() : nullptr) {}
     void place(const TerminalGeometry& terminal) override;
     void encode(const Frame& frame, std::string& out) override;
 
@@ -46,6 +55,7 @@ class KittyEncoder final : public PictureEncoder {
     bool clear_ = true;
     std::vector<uint8_t> rgb_, packed_, shrunk_;
     std::string text_;
+    std::unique_ptr<SharedPictures> shared_;
 };
 
 // The picture's number in the terminal.

@@ -6,10 +6,11 @@
 
 namespace host::terminal {
 
-std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel) {
+std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel,
+                                             bool kitty_shared_memory) {
     switch (mode) {
         case PictureMode::kitty:
-            return std::make_unique<KittyEncoder>();
+            return std::make_unique<KittyEncoder>(kitty_shared_memory);
         case PictureMode::sixel:
             return std::make_unique<SixelEncoder>(sixel);
         case PictureMode::blocks_256:

@@ -34,6 +34,8 @@ struct SixelLimits {
     int max_width = 0, max_height = 0;  // 0: no limit said
 };
 
-std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel);
+// `kitty_shared_memory`: the terminal reads kitty's pictures from shared memory.
+std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel,
+                                             bool kitty_shared_memory = false);
 
 }  // namespace host::terminal

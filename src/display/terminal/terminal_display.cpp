@@ -16,6 +16,8 @@
 #include "character_set.h"
 #include "cursor_addressing.h"
 #include "picture_mode.h"
+#include "quoted.h"
+#include "shared_pictures.h"
 #include "terminal_geometry.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
@@ -86,7 +88,10 @@ void TerminalDisplay::open() {
     std::string heard;  // an Esc typed meanwhile is kept
     // Asked also where the mode is chosen: its answers pace the frames.
     if (files_.keys_from_output()) {
-        abilities_ = ask_terminal(files_.keys(), files_.writer(), question_limit, heard);
+        std::string object;
+        const std::string shared = shared_memory_question(object);
+        abilities_ = ask_terminal(files_.keys(), files_.writer(), question_limit, heard, shared);
+        forget_question(object);
     }
     paced_ = abilities_.answered;
     if (!needs_asking(setting)) {
@@ -99,6 +104,7 @@ void TerminalDisplay::open() {
         abilities_.colour_registers = answered.colour_registers;
         abilities_.sixel_max_width = answered.sixel_max_width;
         abilities_.sixel_max_height = answered.sixel_max_height;
+        abilities_.kitty_shared_memory = answered.kitty_shared_memory;
     }
     const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
@@ -224,8 +230,10 @@ void TerminalDisplay::paint_frames() {
     bool terminal_gone = false;
     bool owed = false;  // the picture is to be drawn whole, with or without a new frame
     std::unique_ptr<PictureEncoder> encoder =
-        make_encoder(mode_, {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
-                             abilities_.sixel_max_width, abilities_.sixel_max_height});
+        make_encoder(mode_,
+                     {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
+                      abilities_.sixel_max_width, abilities_.sixel_max_height},
+                     abilities_.kitty_shared_memory && paced_);
     std::string out;
     // The sizes of the frames on their way, the oldest first, and their answers taken.
     std::deque<size_t> on_the_way;
@@ -306,7 +314,7 @@ std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, 
     }
     const char* term = getenv("TERM");
     if (!addresses_cursor(term)) {
-        why = std::string("the terminal (TERM=") + term + ") cannot move its cursor";
+        why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
         return nullptr;
     }
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "key_decoder.h"
+#include "shared_pictures.h"
 #include "terminal_io.h"
 
 namespace host::terminal {
@@ -111,9 +112,12 @@ void AnswerReader::take(std::string_view s) {
     if (s[1] == '_') {
         // ESC _ G i=31 ; OK ESC \  (or an error message instead of OK)
         std::string_view body = s.substr(2, s.size() - 4);
-        if (body.substr(0, 1) == "G" && body.find("i=31") != std::string_view::npos &&
-            body.find(";OK") != std::string_view::npos) {
-            abilities_.kitty = true;
+        if (body.substr(0, 1) == "G" && body.find(";OK") != std::string_view::npos) {
+            if (body.find("i=31") != std::string_view::npos) abilities_.kitty = true;
+            if (body.find("i=" + std::to_string(shared_memory_question_id)) !=
+                std::string_view::npos) {
+                abilities_.kitty_shared_memory = true;
+            }
         }
         return;
     }
@@ -143,13 +147,14 @@ void AnswerReader::take(std::string_view s) {
 }
 
 TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit,
-                               std::string& heard) {
+                               std::string& heard, std::string_view first) {
     using Clock = std::chrono::steady_clock;
     AnswerReader reader;
     auto until = Clock::now() + limit;
-    Written asked = write_within(out_fd, terminal_questions.data(), terminal_questions.size(),
-                                 static_cast<int>(limit.count()));
-    if (asked.count < terminal_questions.size()) return {};
+    const std::string questions = std::string(first) + std::string(terminal_questions);
+    Written asked =
+        write_within(out_fd, questions.data(), questions.size(), static_cast<int>(limit.count()));
+    if (asked.count < questions.size()) return {};
     while (!reader.done()) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) break;

@@ -14,10 +14,11 @@ struct TerminalAbilities {
     bool answered = false;  // the device attributes came: every other answer is in
     bool sixel = false;
     bool kitty = false;
-    int colour_registers = 0;                       // sixel's; 0 when not said
+    int colour_registers = 0;          // sixel's; 0 when not said
     int sixel_max_width = 0, sixel_max_height = 0;  // pixels; 0 when not said
     int cell_width = 0, cell_height = 0;            // pixels; 0 when not said
     int text_width = 0, text_height = 0;            // the text area, pixels; 0 when not said
+    bool kitty_shared_memory = false;  // kitty's pictures can come through shared memory
 };
 
 // The questions, device attributes last: every terminal answers them, and answers in order.
@@ -46,8 +47,9 @@ class AnswerReader {
 
 // Asks the terminal (in raw mode) on `out_fd` and reads its answers from `in_fd` until the
 // device attributes come or `limit` has passed. Every byte read, answers and keys typed
-// meanwhile alike, is added to `heard`, for the keyboard to take.
+// meanwhile alike, is added to `heard`, for the keyboard to take. `first` is asked before the
+// others (the question for shared memory, see shared_pictures.h).
 TerminalAbilities ask_terminal(int in_fd, int out_fd, std::chrono::milliseconds limit,
-                               std::string& heard);
+                               std::string& heard, std::string_view first = {});
 
 }  // namespace host::terminal
