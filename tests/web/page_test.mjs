@@ -622,8 +622,7 @@ test('the page runs under its own strict Content-Security-Policy and names a str
     ["worker-src 'none'", 'main', [['warning', worker]]],
     ["script-src 'self' 'unsafe-inline'", '', [
       ['warning', worker],
-      ['error', /Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\); the intro cannot start$/],
-      ['error', /^intro: cannot start: /],
+      ['error', /^intro: cannot start: the page's Content-Security-Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\)\.$/],
     ]],
   ];
   for (const [policy, thread, said] of cases) {
@@ -641,6 +640,11 @@ test('the page runs under its own strict Content-Security-Policy and names a str
         if (thread) {
           await waitForFrame(page, 2);
           assert.equal(await page.evaluate(() => intro.thread), thread);
+        } else {
+          // The page says it too, as the console's error without its "intro: ".
+          const error = ours().find((m) => m.type === 'error').text;
+          assert.equal(await page.locator('#status').innerText(),
+                       error.replace(/^intro: cannot start/, 'The intro cannot start'));
         }
         if (!policy) assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
         // A script put into the page by someone else does not run.
