@@ -354,6 +354,27 @@ for (const thread of ['worker', 'main']) {
     await closeWithoutErrors(intro);
   });
 
+  test(`${thread}: on a phone held upright the ways stay in the band below the picture, and their buttons take taps`, chromiumOnly, async () => {
+    const intro = await openIntro(phone);
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    const [picture, controls] = await Promise.all(['#picture', '#controls'].map(
+        (selector) => page.locator(selector).evaluate((e) => {
+          const box = e.getBoundingClientRect();
+          return {top: box.top, bottom: box.bottom, opacity: getComputedStyle(e).opacity};
+        })));
+    assert.ok(controls.top >= picture.bottom && controls.opacity === '1',
+              `picture ${JSON.stringify(picture)}, controls ${JSON.stringify(controls)}`);
+    await page.tap('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.tap('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    const before = await readShownFrame(page);
+    await page.tap('#end');
+    await assertEndedWithCredit(intro, before);
+    await closeWithoutErrors(intro);
+  });
+
   test(`${thread}: F and a double click toggle full screen; leaving it otherwise counts as Esc`, chromiumOnly, async () => {
     const intro = await openIntro();
     const {page} = intro;
