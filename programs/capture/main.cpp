@@ -11,6 +11,7 @@
 #include "output_file.h"
 #include "progress.h"
 #include "standard_streams.h"
+#include "stop_signals.h"
 #include "stream_console.h"
 #include "virtual_pc.h"
 
@@ -35,48 +36,41 @@ class CaptureDisplay final : public host::Display {
     capture::Progress& progress_;
 };
 
-host::VirtualPc* running_machine = nullptr;
-volatile std::sig_atomic_t stopped_by = 0;  // the signal that stopped the run
+host::VirtualPc* volatile running_machine = nullptr;
 
-// The signals that stop a run; the outputs are then removed, not left half-written.
-struct StopSignal {
-    int number;
-    const char* name;
-};
-constexpr StopSignal stop_signals[] = {
-    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
-
-void on_signal(int signal_number) {
-    stopped_by = signal_number;
-    if (running_machine) running_machine->request_stop();
+void stop_the_machine() {
+    if (auto machine = running_machine) machine->request_stop();
 }
 
-void catch_stop_signals() {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const auto& stop : stop_signals)
-        sigaction(stop.number, &action, nullptr);
-    // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose
-    // reader has gone with EPIPE: each is removed and said like any output that cannot be
-    // written, rather than the program being killed over it with its other files half-written.
+// The machine a stop signal stops, while it is there: also while an output that was waiting
+// for the signal unwinds the run.
+class RunningMachine {
+  public:
+    explicit RunningMachine(host::VirtualPc& machine) { running_machine = &machine; }
+    ~RunningMachine() { running_machine = nullptr; }
+    RunningMachine(const RunningMachine&) = delete;
+    RunningMachine& operator=(const RunningMachine&) = delete;
+};
+
+// A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose reader
+// has gone with EPIPE: each is removed and said like any output that cannot be written, rather
+// than the program being killed over it with its other files half-written.
+void ignore_write_signals() {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-const char* signal_name(int signal_number) {
-    for (const auto& stop : stop_signals) {
-        if (stop.number == signal_number) return stop.name;
-    }
-    return "a signal";
+int interrupted(int signal_number) {
+    std::fprintf(stderr, "intro-capture: interrupted by %s\n", capture::signal_name(signal_number));
+    return 128 + signal_number;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     host::keep_standard_streams();
-    catch_stop_signals();
+    capture::catch_stop_signals(stop_the_machine);
+    ignore_write_signals();
     auto parsed = capture::parse_options(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "intro-capture: %s\n%s", parsed.error.c_str(), capture::usage_text);
@@ -116,16 +110,12 @@ int main(int argc, char** argv) {
         for (const auto& key : options.keys)
             machine->schedule_key(key.frame, key.scan_code);
 
-        running_machine = machine.get();
-        if (stopped_by) machine->request_stop();  // came while the outputs were opened
+        RunningMachine running(*machine);
+        if (capture::stop_signal()) machine->request_stop();  // came as the outputs were opened
         auto result = machine->run(intro::intro_main);
-        running_machine = nullptr;
 
         progress.finish();
-        if (int signal_number = stopped_by) {
-            std::fprintf(stderr, "intro-capture: interrupted by %s\n", signal_name(signal_number));
-            return 128 + signal_number;
-        }
+        if (int signal_number = capture::stop_signal()) return interrupted(signal_number);
         for (auto& writer : writers)
             writer->finish();
         if (console.error != 0) {
@@ -140,6 +130,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         return result.return_code;
+    } catch (const capture::Interrupted&) {
+        return interrupted(capture::stop_signal());
     } catch (const capture::OutputError& error) {
         std::fprintf(stderr, "intro-capture: %s\n", error.what());
         return 1;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "quoted.h"
 namespace capture {
 
 const char usage_text[] =
@@ -87,14 +88,14 @@ ParseResult parse_options(int argc, const char* const* argv) {
         bool known = name == "--frames" || name == "--esc-at" || name == "--key" ||
                      name == "--png" || name == "--dump" || name == "--from" || name == "--y4m" ||
                      name == "--scale";
-        if (!known) return fail("unknown option '" + std::string(arg) + "'");
+        if (!known) return fail("unknown option " + host::quoted(arg));
         if (!value) {
             if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
             value = argv[++i];
         }
         std::string_view v = *value;
         auto bad = [&](const char* what) {
-            return fail(std::string(name) + " takes " + what + ", not '" + std::string(v) + "'");
+            return fail(std::string(name) + " takes " + what + ", not " + host::quoted(v));
         };
 
         if (name == "--frames") {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "quoted.h"
+#include "stop_signals.h"
 namespace capture {
 
 namespace {
@@ -34,7 +36,9 @@ OutputFile::OutputFile(std::string path, bool dash_is_stdout) : path_(std::move(
             errno = EISDIR;
             fail("cannot write");
         }
-        fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        // A FIFO's open waits for a reader, until a stop signal comes.
+        while ((fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR)
+            stop_if_signalled();
         if (fd_ < 0) fail("cannot open");
         return;
     }
@@ -57,11 +61,13 @@ void OutputFile::write(const void* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd_, bytes, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write");
+            if (errno != EINTR) fail("cannot write");
+        } else {
+            bytes += n;
+            size -= static_cast<size_t>(n);
         }
-        bytes += n;
-        size -= static_cast<size_t>(n);
+        // Between two writes to a slow disk too.
+        stop_if_signalled();
     }
 }
 
@@ -76,7 +82,8 @@ void OutputFile::commit() {
 }
 
 void OutputFile::fail(const char* what) {
-    throw OutputError(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+    const std::string shown = owns_fd_ ? host::quoted(path_) : path_;
+    throw OutputError(std::string(what) + " " + shown + ": " + std::strerror(errno));
 }
 
 }  // namespace capture

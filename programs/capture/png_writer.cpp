@@ -9,6 +9,7 @@
 #include "colour.h"
 #include "frame_writer.h"
 #include "output_file.h"
+#include "quoted.h"
 #include "scaled_screen.h"
 
 namespace capture {
@@ -78,7 +79,8 @@ class PngWriter final : public FrameWriter {
     PngWriter(std::string dir, Scale scale) : dir_(std::move(dir)), encoder_(scale) {
         std::error_code error;
         std::filesystem::create_directories(dir_, error);
-        if (error) throw OutputError("cannot create " + dir_ + ": " + error.message());
+        if (error)
+            throw OutputError("cannot create " + host::quoted(dir_) + ": " + error.message());
         remove_earlier_frames();
     }
 
@@ -102,11 +104,11 @@ class PngWriter final : public FrameWriter {
             std::error_code removing;
             std::filesystem::remove(entry.path(), removing);
             if (removing) {
-                throw OutputError("cannot remove the earlier frame " + entry.path().string() +
-                                  ": " + removing.message());
+                throw OutputError("cannot remove the earlier frame " +
+                                  host::quoted(entry.path().string()) + ": " + removing.message());
             }
         }
-        if (error) throw OutputError("cannot read " + dir_ + ": " + error.message());
+        if (error) throw OutputError("cannot read " + host::quoted(dir_) + ": " + error.message());
     }
 
     // frame-NNNNNN.png, six digits.

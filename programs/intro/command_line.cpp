@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "quoted.h"
+
 namespace intro_app {
 
 const char usage_text[] =
@@ -53,11 +55,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
             std::string_view value = argv[++i];
             line.window_id = parse_window_id(value);
             if (!line.window_id) {
-                return fail(std::string(arg) + " takes a window id (decimal or 0x hex), not '" +
-                            std::string(value) + "'");
+                return fail(std::string(arg) + " takes a window id (decimal or 0x hex), not " +
+                            host::quoted(value));
             }
         } else {
-            return fail("unknown argument '" + std::string(arg) + "'");
+            return fail("unknown argument " + host::quoted(arg));
         }
     }
     if (help) {
@@ -73,7 +75,7 @@ std::optional<uint32_t> saver_window(const CommandLine& command_line, const char
     if (command_line.window_id) return command_line.window_id;
     if (!saver_window || !saver_window[0]) return 0;
     if (auto id = parse_window_id(saver_window)) return id;
-    error = std::string("XSCREENSAVER_WINDOW is '") + saver_window + "', not a window id";
+    error = "XSCREENSAVER_WINDOW is " + host::quoted(saver_window) + ", not a window id";
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "quoted.h"
 namespace host {
 
 size_t setting(const char* name, std::initializer_list<std::string_view> values) {
@@ -13,7 +14,7 @@ size_t setting(const char* name, std::initializer_list<std::string_view> values)
         if (known == value) return place;
         ++place;
     }
-    std::string message = std::string(name) + " is '" + value + "', not ";
+    std::string message = std::string(name) + " is " + quoted(value) + ", not ";
     place = 0;
     for (std::string_view known : values) {
         if (place > 0) message += place + 1 == values.size() ? " or " : ", ";

@@ -57,6 +57,30 @@ TEST_F(Capture, RejectsBadArgumentsWithUsageAndExitCode2) {
     }
 }
 
+// A value with a line feed and an escape sequence in it is shown escaped, on the one line.
+TEST_F(Capture, ValuesInMessagesAreQuotedWithTheirControlsEscaped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"--frames", "1\n\x1b[31mred"},
+         "intro-capture: --frames takes a number of frames, not '1\\n\\e[31mred'\n",
+         2},
+        {{"--bo\x1b]0;gus\x07"}, "intro-capture: unknown option '--bo\\e]0;gus\\x07'\n", 2},
+        {{"--frames", "1", "--dump", "/nonexistent/a\nb"},
+         "intro-capture: cannot create '/nonexistent/a\\nb': No such file or directory\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        auto r = capture(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.line;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.line);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(Capture, HelpAndVersionGoToStdoutWithExitCode0) {
     const std::string version = "intro-capture " INTRO_VERSION "\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -208,7 +232,7 @@ TEST_F(Capture, AFullDiskLeavesNoHalfWrittenFile) {
                                               script, "sh", INTRO_CAPTURE, disk});
     if (!r.out.starts_with("exit ")) GTEST_SKIP() << "no tmpfs of our own here: " << r.err;
     EXPECT_EQ(r.out, "exit 1\n");  // and nothing left on the disk
-    EXPECT_EQ(r.err, "intro-capture: cannot write " + disk + "/d: No space left on device\n");
+    EXPECT_EQ(r.err, "intro-capture: cannot write '" + disk + "/d': No space left on device\n");
 }
 
 TEST_F(Capture, StandardOutputThatCannotBeWrittenSaysWhyInOneLineAndExitsWith1) {
@@ -286,6 +310,71 @@ TEST_F(Capture, AStopSignalLeavesNoFileBehind) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + number);
         EXPECT_EQ(read(err), "intro-capture: interrupted by " + name + "\n");
         EXPECT_EQ(entries(), std::vector<std::string>{});
+    }
+}
+
+// A run waiting on an output when a stop signal comes (the open of a FIFO nobody reads, a
+// write to a FIFO or to stdout whose reader has stopped reading) ends within a moment as any
+// stopped run does, and leaves no file behind.
+TEST_F(Capture, AStopSignalEndsARunWaitingOnAnOutput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // "FIFO" for the FIFO's path
+        bool fifo_read;                 // the FIFO opened by a reader that never reads
+        bool stdout_unread;             // stdout a pipe that is never read
+    };
+    const Case cases[] = {
+        {"opening a FIFO", {"--frames", "100", "--dump", "FIFO"}, false, false},
+        {"writing a FIFO", {"--frames", "100", "--dump", "FIFO"}, true, false},
+        {"writing stdout, with a file beside it",
+         {"--frames", "100", "--y4m", "-", "--dump", "d"},
+         false,
+         true},
+    };
+    testing_pc::ScratchDir logs;
+    const std::string fifo = logs.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<int, std::string> signals[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const Case& c : cases) {
+        for (const auto& [number, name] : signals) {
+            SCOPED_TRACE(std::string(c.name) + ", " + name);
+            std::vector<std::string> args;
+            for (const std::string& arg : c.args)
+                args.push_back(arg == "FIFO" ? fifo : arg == "d" ? path("d") : arg);
+            int reader = c.fifo_read ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            int out[2];
+            ASSERT_EQ(pipe(out), 0);
+            const std::string err = logs.path("err");
+            pid_t pid = fork();
+            if (pid == 0) {
+                int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(fd, 2);
+                dup2(c.stdout_unread ? out[1] : open("/dev/null", O_WRONLY), 1);
+                testing_pc::exec_program(INTRO_CAPTURE, args);
+            }
+            ASSERT_GT(pid, 0);
+            close(out[1]);
+            // Waiting, as nothing but an output makes it wait.
+            bool waiting =
+                testing_pc::eventually(30, [&] { return testing_pc::process_state(pid) == 'S'; });
+            kill(pid, number);
+            int status = 0;
+            bool ended =
+                testing_pc::eventually(10, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+            if (!ended) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            close(out[0]);
+            if (reader >= 0) close(reader);
+            EXPECT_TRUE(waiting);
+            ASSERT_TRUE(ended) << "still running after the signal";
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+            EXPECT_EQ(WEXITSTATUS(status), 128 + number);
+            EXPECT_EQ(read(err), "intro-capture: interrupted by " + name + "\n");
+            EXPECT_EQ(entries(), std::vector<std::string>{});
+        }
     }
 }
 

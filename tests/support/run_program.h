@@ -1,6 +1,8 @@
 // Runs a program as a child process and collects what it printed and its exit code.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,5 +31,9 @@ struct RunLimits {
 
 ProgramResult run_program(const std::string& path, const std::vector<std::string>& args,
                           RunLimits limits = {});
+
+// The state of a process as /proc shows it: R, S (waiting for something), T (stopped) ...;
+// '?' when there is none.
+char process_state(pid_t pid);
 
 }  // namespace testing_pc

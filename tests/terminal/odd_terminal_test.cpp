@@ -188,7 +188,7 @@ TEST(OddTerminal, WithoutCursorAddressingSaysSoAndExits1) {
         termios before = intro.settings();
         ASSERT_EQ(intro.wait_for_exit(20), 1);
         std::string err = intro.err();
-        EXPECT_TRUE(has(err, std::string("TERM=") + term)) << err;
+        EXPECT_TRUE(has(err, "TERM='" + std::string(term) + "'")) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         intro.read_until(0.2, [](const std::string&) { return false; });
         EXPECT_EQ(intro.output(), "");

@@ -18,6 +18,7 @@ namespace {
 using testing_pc::eventually;
 using testing_pc::PanePicture;
 using testing_pc::PanePixel;
+using testing_pc::process_state;
 using testing_pc::read_pane_picture;
 using testing_pc::TmuxPane;
 
@@ -240,14 +241,6 @@ TEST(TerminalIntro, AskedForTheDisplaysPaceItKeepsTheVgasAndSaysSoOnTheMainScree
         "by the VGA's 70.086 Hz");
     ASSERT_NE(note, std::string::npos) << text;
     EXPECT_LT(note, text.find(credit)) << text;
-}
-
-// The state of a process as /proc shows it: R, S, T (stopped) ...
-char process_state(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    size_t at = stat.rfind(')');
-    return at != std::string::npos && at + 2 < stat.size() ? stat[at + 2] : '?';
 }
 
 // Ctrl+Z, or SIGTSTP from elsewhere, as in less or vim: the terminal is given back exactly

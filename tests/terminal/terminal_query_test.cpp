@@ -148,6 +148,10 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
         {"kity", {}, "INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks or ascii"},
         {"BLOCKS", {}, "INTRO_TERMINAL is 'BLOCKS', not auto, kitty, sixel, blocks or ascii"},
         {"", {}, "INTRO_TERMINAL is '', not auto, kitty, sixel, blocks or ascii"},
+        // One line, and no escape sequence reaches the user's terminal.
+        {"kity\n\x1b[31mred",
+         {},
+         "INTRO_TERMINAL is 'kity\\n\\e[31mred', not auto, kitty, sixel, blocks or ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");

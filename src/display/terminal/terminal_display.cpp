@@ -16,6 +16,7 @@
 #include "character_set.h"
 #include "cursor_addressing.h"
 #include "picture_mode.h"
+#include "quoted.h"
 #include "shared_pictures.h"
 #include "terminal_geometry.h"
 #include "terminal_io.h"
@@ -313,7 +314,7 @@ std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, 
     }
     const char* term = getenv("TERM");
     if (!addresses_cursor(term)) {
-        why = std::string("the terminal (TERM=") + term + ") cannot move its cursor";
+        why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
         return nullptr;
     }
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "quoted.h"
 #include "x11.h"
 
 namespace host::x11 {
@@ -54,7 +55,7 @@ std::string hex(uint32_t id) {
     ::Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);
-        error = name && name[0] ? std::string("cannot open the X display '") + name + "'"
+        error = name && name[0] ? "cannot open the X display " + host::quoted(name)
                                 : "no X display to draw on: DISPLAY is not set";
         return 0;
     }
