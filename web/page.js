@@ -280,7 +280,7 @@ var intro = (function () {
   });
   // The compile a policy refused, as Chromium, Firefox and WebKit word it.
   function refusedCompile(error) {
-    return error instanceof WebAssembly.CompileError &&
+    return typeof WebAssembly === 'object' && error instanceof WebAssembly.CompileError &&
            /Content.Security.Policy|CSP/i.test(error.message);
   }
   // Where the user asks for less motion, the show does not start by itself but at a key, a
