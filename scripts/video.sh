@@ -20,4 +20,5 @@ build/intro-capture --frames 1500 --esc-at 1400 --scale 5x6 --y4m - |
   ffmpeg -nostdin -loglevel error -y -i - -c:v libx264 -pix_fmt yuv420p \
     -colorspace smpte170m -color_primaries smpte170m -color_trc smpte170m "$partial"
 mv "$partial" "$video"
-echo "video.sh: $video: $(stat -c %s "$video") bytes, 1500 frames at 70.086 a second"
+frames="$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$video")"
+echo "video.sh: $video: $(stat -c %s "$video") bytes, $frames frames at 70.086 a second"

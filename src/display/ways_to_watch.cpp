@@ -36,6 +36,14 @@ std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& 
     desktop::WindowPath path = desktop::window_path();
     bool forced = path == desktop::WindowPath::wayland;
     if (forced || (path == desktop::WindowPath::automatic && on_wayland())) {
+        // Asked of the compositor's socket first: libwayland, finding none, would say so on
+        // stderr in words of its own.
+        if (forced) {
+            if (std::string why = desktop::wayland_failure(); !why.empty()) {
+                error = "INTRO_WINDOW_PATH is 'wayland', and " + why;
+                return nullptr;
+            }
+        }
         std::string why;
         bool no_compositor = false;
         if (auto window = wayland::open_window(input, why, no_compositor)) return window;

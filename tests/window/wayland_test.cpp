@@ -142,10 +142,14 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
         std::string says;
     } cases[] = {
         {"wayland", nowhere, 1,
-         "intro: no display to show the intro on: Wayland: cannot connect to the Wayland "
-         "compositor: No such file or directory; and stdout is not a terminal\n"},
+         "intro: no display to show the intro on: INTRO_WINDOW_PATH is 'wayland', and cannot "
+         "connect to the Wayland compositor " +
+             nowhere[1].second +
+             "/no-such-compositor (WAYLAND_DISPLAY): No such file or directory; and stdout is "
+             "not a terminal\n"},
         {"windows", there, 2,
-         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or terminal\n"},
+         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or "
+         "terminal\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -29,9 +29,9 @@ std::optional<std::string> wayland_socket() {
 
 std::string wayland_failure() {
     const char* name = named("WAYLAND_DISPLAY");
-    if (!name) return "";
     auto path = wayland_socket();
     if (!path) {
+        if (!name) return "no Wayland compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)";
         return std::string("cannot find the Wayland compositor ") + name +
                " (WAYLAND_DISPLAY): XDG_RUNTIME_DIR is not set";
     }
@@ -48,6 +48,7 @@ std::string wayland_failure() {
         if (fd >= 0) close(fd);
     }
     if (error == 0) return "";
+    if (!name) return "no Wayland compositor at " + *path + ": " + std::strerror(error);
     return "cannot connect to the Wayland compositor " + *path +
            " (WAYLAND_DISPLAY): " + std::strerror(error);
 }

@@ -19,9 +19,10 @@ bool display_named();
 // folder (libwayland would say so on stderr).
 std::optional<std::string> wayland_socket();
 
-// Where WAYLAND_DISPLAY names a compositor that cannot be reached, which and why
+// Why no Wayland compositor can be reached, in the user's words: the one WAYLAND_DISPLAY names
 // ("cannot connect to the Wayland compositor /run/user/1000/wayland-9 (WAYLAND_DISPLAY): No
-// such file or directory"); empty where it can be, or where none is named.
+// such file or directory"), or where none is named the session's default one ("no Wayland
+// compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)"); empty where one answers.
 std::string wayland_failure();
 
 }  // namespace host::desktop

@@ -6,13 +6,12 @@
 #include <stdexcept>
 
 #include "cpu_time.h"
-#include "display_failure.h"
 #include "full_screen_key.h"
-#include "named_displays.h"
 #include "sdl_keys.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
 #include "sdl_x11.h"
+#include "video_drivers.h"
 #include "x11.h"
 
 namespace host::sdl {
@@ -30,14 +29,6 @@ SDL_Point first_window_size() {
     int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
     height = std::max(height, 150);
     return SDL_Point{height * 4 / 3, height};
-}
-
-// SDL's video drivers that draw into memory only.
-bool shows_nothing(const char* driver) {
-    for (const char* name : {"offscreen", "dummy", "evdev"}) {
-        if (SDL_strcasecmp(driver, name) == 0) return true;
-    }
-    return false;
 }
 
 // How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface
@@ -62,15 +53,6 @@ std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, s
         error += "; " + why;
     }
     return nullptr;
-}
-
-// Each display named in the environment that cannot be reached, which and why, joined by "; ";
-// SDL says only which of its drivers failed.
-std::string unreachable_displays() {
-    std::string text = wayland_failure();
-    std::string x = x11::display_failure();
-    if (!x.empty()) text += (text.empty() ? "" : "; ") + x;
-    return text;
 }
 
 class SdlWindow final : public Window {
@@ -231,27 +213,9 @@ std::unique_ptr<Window> open_window(Input& input, std::string& error) {
     // memory), never a window-sized OpenGL texture behind SDL's back, which without a GPU costs
     // more than the whole show; where a renderer is wanted, it is ours.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // SDL would fall back on drivers that draw into memory only; a show nobody can see has not
-    // been shown. SDL_VIDEODRIVER, when set, still takes precedence over this list.
-    std::string drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        std::string name = SDL_GetVideoDriver(i);
-        if (shows_nothing(name.c_str()) || (name == "wayland" && !desktop::wayland_socket()))
-            continue;
-        drivers += (drivers.empty() ? "" : ",") + name;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!choose_video_drivers(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = sdl_reason();
-        SDL_Quit();
-        if (std::string displays = unreachable_displays(); !displays.empty()) {
-            error = displays + " (SDL: " + error + ")";
-        }
-        return nullptr;
-    }
-    if (shows_nothing(SDL_GetCurrentVideoDriver())) {
-        error =
-            std::string("SDL's video driver '") + SDL_GetCurrentVideoDriver() + "' shows nothing";
+        error = why_no_video();
         SDL_Quit();
         return nullptr;
     }
