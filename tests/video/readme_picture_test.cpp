@@ -2,6 +2,9 @@
 // scripts/make-readme-picture.sh, it must be made again when the show changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "colour.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -37,6 +40,24 @@ TEST(ReadmePicture, HoldsEveryFrameOfTheShowsStartEscAndFadeExactly) {
         }
         ASSERT_EQ(wrong, 0u) << "frame " << k + 1 << " differs from the show's" << remake;
     }
+}
+
+// The README says how many frames and bytes the picture holds ("344 frames at 70 a second,
+// 286,397 bytes"): the picture's own figures.
+TEST(ReadmePicture, TheReadmeGivesItsFramesAndBytes) {
+    auto decoded =
+        run_program(FFMPEG, {"-nostdin", "-v", "error", "-i", README_PICTURE, "-fps_mode",
+                             "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+    std::string readme = testing_pc::read_file(README);
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(
+        readme, said, std::regex(R"(([0-9]+)\s+frames at 70 a second, ([0-9,]+) bytes)")))
+        << "the README gives no frames and bytes of its picture";
+    std::string bytes = said[2];
+    std::erase(bytes, ',');
+    EXPECT_EQ(std::stoul(said[1]), decoded.out.size() / (3 * 64000));
+    EXPECT_EQ(std::stoul(bytes), std::filesystem::file_size(README_PICTURE));
 }
 
 }  // namespace
