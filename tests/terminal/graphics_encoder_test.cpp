@@ -193,45 +193,32 @@ TEST(KittyEncoder, ASmallTerminalShowsTheShrunkFrameExactly) {
     }
 }
 
+// Sent through the terminal, compressed, or through shared memory, with only the object's name
+// through the terminal.
 TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
     const TerminalGeometry t{160, 50, 10, 20};
-    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
-    KittyEncoder encoder;
-    encoder.place(t);
-    const KittyLayout layout = lay_out_kitty(t);
-    const auto& frames = intro_frames();
-    for (size_t i : {size_t(0), size_t(150), size_t(151), size_t(259)}) {
-        std::string out;
-        encoder.encode(frame(frames[i]), out);
-        ASSERT_TRUE(screen.feed(out)) << screen.error;
-        EXPECT_EQ(compare(screen, frame(frames[i]), layout.fit, false), "");
-        // The same image and placement every time: each replaces the last.
-        EXPECT_EQ(screen.kitty_keys["i"], "1");
-        EXPECT_EQ(screen.kitty_keys["p"], "1");
-        EXPECT_EQ(screen.kitty_keys["q"], "2");  // no answers
-        EXPECT_EQ(screen.kitty_keys["C"], "1");  // the cursor stays
-        EXPECT_EQ(screen.kitty_keys["o"], "z");
-        // Compressed, a frame of stars and text is a few kilobytes.
-        EXPECT_LT(out.size(), 12000u);
-    }
-}
-
-// Through shared memory, the same pictures, and only their objects' names through the terminal.
-TEST(KittyEncoder, ThroughSharedMemoryEveryFrameShowsExactly) {
-    const TerminalGeometry t{160, 50, 10, 20};
-    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
-    KittyEncoder encoder(true);
-    encoder.place(t);
-    const KittyLayout layout = lay_out_kitty(t);
-    const auto& frames = intro_frames();
-    for (size_t i : {size_t(0), size_t(150), size_t(151), size_t(259)}) {
-        std::string out;
-        encoder.encode(frame(frames[i]), out);
-        ASSERT_TRUE(screen.feed(out)) << screen.error;
-        EXPECT_EQ(compare(screen, frame(frames[i]), layout.fit, false), "");
-        EXPECT_EQ(screen.kitty_keys["t"], "s");
-        EXPECT_EQ(screen.kitty_keys["i"], "1");
-        EXPECT_LT(out.size(), 200u);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "through shared memory" : "through the terminal");
+        TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+        KittyEncoder encoder(shared);
+        encoder.place(t);
+        const KittyLayout layout = lay_out_kitty(t);
+        const auto& frames = intro_frames();
+        for (size_t i : {size_t(0), size_t(150), size_t(151), size_t(259)}) {
+            std::string out;
+            encoder.encode(frame(frames[i]), out);
+            ASSERT_TRUE(screen.feed(out)) << screen.error;
+            EXPECT_EQ(compare(screen, frame(frames[i]), layout.fit, false), "");
+            // The same image and placement every time: each replaces the last.
+            EXPECT_EQ(screen.kitty_keys["i"], "1");
+            EXPECT_EQ(screen.kitty_keys["p"], "1");
+            EXPECT_EQ(screen.kitty_keys["q"], "2");  // no answers
+            EXPECT_EQ(screen.kitty_keys["C"], "1");  // the cursor stays
+            EXPECT_EQ(screen.kitty_keys["o"], shared ? "" : "z");
+            EXPECT_EQ(screen.kitty_keys["t"], shared ? "s" : "");
+            // Compressed, a frame of stars and text is a few kilobytes; shared, a name.
+            EXPECT_LT(out.size(), shared ? 200u : 12000u);
+        }
     }
 }
 
@@ -260,9 +247,11 @@ TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
         EXPECT_EQ(compare(screen, frame(frames[i]), fit, true), "");
     }
 
-    // One pixel changed: one cell row, not the whole picture.
+    // One pixel changed to a colour of its own: one cell row, not the whole picture.
     testing_pc::Shot changed = frames[203];
-    changed.screen[150 * 320 + 17] = 21;
+    ASSERT_EQ(changed.screen[150 * 320 + 17], 0);
+    changed.screen[150 * 320 + 17] = 2;  // red, where it was black
+    ASSERT_NE(expected_colour(frame(changed), 2), expected_colour(frame(changed), 0));
     out.clear();
     int before = screen.pictures;
     encoder.encode(frame(changed), out);

@@ -193,9 +193,11 @@ bool TerminalScreen::sixel(std::string_view body) {
             return error = std::string("unknown sixel byte ") + c, false;
         }
     }
-    if (std::find(drawn.begin(), drawn.end(), false) != drawn.end()) {
-        return error = "a pixel of the picture left as it was", false;
-    }
+    // The pixels left out show the background, as in terminals that replace what the picture
+    // covers (the intro leaves out only black that stays black).
+    for (int py = 0; py < picture_height; ++py)
+        for (int px = 0; px < picture_width; ++px)
+            if (!drawn[size_t(py * picture_width + px)]) set(left + px, top + py, background_);
     return error.empty();
 }
 

@@ -1,8 +1,8 @@
 // A terminal's screen in pixels for the encoder tests: reads what the sixel and kitty encoders
 // write (cursor positions, sixel pictures, kitty pictures, sent or in shared memory) and paints
 // it, as a terminal would.
-// A sixel picture must cover whole cells and set every pixel of them. Blanks fill their cell in
-// the background colour, which is all the text it reads.
+// A sixel picture must cover whole cells; the pixels it leaves out show the background colour.
+// Blanks fill their cell in the background colour, which is all the text it reads.
 #pragma once
 
 #include <cstdint>

@@ -77,7 +77,8 @@ void SixelEncoder::choose_registers(const Frame& frame, const uint8_t* source) {
     std::stable_sort(order, order + 257, [&](uint16_t a, uint16_t b) { return uses[a] > uses[b]; });
 
     const size_t available = static_cast<size_t>(std::clamp(limits_.colour_registers, 2, 256));
-    registers_.clear();
+    // Indices the frame does not use take the first colour, never one of an earlier frame's.
+    register_of_.fill(0);
     std::vector<Rgb> colours;
     for (uint16_t index : order) {
         if (uses[index] == 0) break;
@@ -96,9 +97,44 @@ void SixelEncoder::choose_registers(const Frame& frame, const uint8_t* source) {
         }
         register_of_[index] = static_cast<uint8_t>(colours.size());
         colours.push_back(c);
-        auto percent = [](uint8_t v) { return static_cast<uint8_t>((v * 100 + 127) / 255); };
-        registers_.push_back({percent(c.r), percent(c.g), percent(c.b)});
     }
+    keep_registers(colours);
+}
+
+// The colours keep the registers they had, so that a frame whose colours stay sends only what
+// changed; a new colour takes a register whose colour this frame has no pixel of (so nothing
+// left as it is on the screen shows it).
+void SixelEncoder::keep_registers(const std::vector<Rgb>& colours) {
+    auto percent = [](const Rgb& c) {
+        auto p = [](uint8_t v) { return static_cast<uint8_t>((v * 100 + 127) / 255); };
+        return std::array<uint8_t, 3>{p(c.r), p(c.g), p(c.b)};
+    };
+    std::vector<int> number(colours.size(), -1);
+    std::vector<bool> taken(registers_.size(), false);
+    for (size_t k = 0; k < colours.size(); ++k) {
+        auto held = std::find(registers_.begin(), registers_.end(), percent(colours[k]));
+        const auto r = static_cast<size_t>(held - registers_.begin());
+        if (held != registers_.end() && !taken[r]) {
+            number[k] = static_cast<int>(r);
+            taken[r] = true;
+        }
+    }
+    size_t free = 0;
+    for (size_t k = 0; k < colours.size(); ++k) {
+        if (number[k] >= 0) continue;
+        while (free < taken.size() && taken[free])
+            ++free;
+        if (free == registers_.size()) {
+            registers_.push_back(percent(colours[k]));
+            taken.push_back(true);
+        } else {
+            registers_[free] = percent(colours[k]);
+            taken[free] = true;
+        }
+        number[k] = static_cast<int>(free);
+    }
+    for (uint8_t& r : register_of_)
+        r = static_cast<uint8_t>(number[r]);
 }
 
 void SixelEncoder::encode(const Frame& frame, std::string& out) {
@@ -106,20 +142,28 @@ void SixelEncoder::encode(const Frame& frame, std::string& out) {
     const uint8_t* drawn = source(frame);
     choose_registers(frame, drawn);
     if (redraw_) out += "\x1b[0;48;2;0;0;0m\x1b[2J";
-    const bool all = redraw_ || registers_ != last_registers_ || register_of_ != last_register_of_;
+    const bool all = redraw_;
 
+    // Each pixel's colour as sent (in percent), against the one it showed last.
+    const auto row_bytes = static_cast<size_t>(source_width_);
+    const size_t size = row_bytes * static_cast<size_t>(source_height_);
+    colours_.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+        const auto& c = registers_[register_of_[drawn[i]]];
+        colours_[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    }
+    if (last_colours_.size() != size) last_colours_.assign(size, 0);
     // A cell row is sent again when any row of the frame it shows changed.
     const int cell_height = terminal_.cell_height;
-    const auto row_bytes = static_cast<size_t>(source_width_);
     auto changed = [&](int strip) {
         if (all) return true;
         int first = std::min(source_height_, strip * cell_height / fit_.scale_y);
         int last =
             std::min(source_height_, ((strip + 1) * cell_height + fit_.scale_y - 1) / fit_.scale_y);
         return first < last &&
-               std::memcmp(drawn + static_cast<size_t>(first) * row_bytes,
-                           last_source_.data() + static_cast<size_t>(first) * row_bytes,
-                           static_cast<size_t>(last - first) * row_bytes) != 0;
+               !std::equal(colours_.begin() + static_cast<ptrdiff_t>(first * row_bytes),
+                           colours_.begin() + static_cast<ptrdiff_t>(last * row_bytes),
+                           last_colours_.begin() + static_cast<ptrdiff_t>(first * row_bytes));
     };
     for (int strip = 0; strip < strips_;) {
         if (!changed(strip)) {
@@ -129,20 +173,20 @@ void SixelEncoder::encode(const Frame& frame, std::string& out) {
         int end = strip + 1;
         while (end < strips_ && changed(end))
             ++end;
-        append_strips(drawn, strip, end - strip, out);
+        append_strips(drawn, strip, end - strip, all, out);
         strip = end;
     }
 
-    last_source_.assign(drawn, drawn + row_bytes * static_cast<size_t>(source_height_));
-    last_registers_ = registers_;
-    last_register_of_ = register_of_;
+    last_colours_.swap(colours_);
     redraw_ = false;
 }
 
 // One sixel picture for cell rows first .. first + count - 1 of the picture, placed at the
-// first of them.
-void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
-                                 std::string& out) const {
+// first of them. Every pixel that is not black is drawn; black only where the pixel was not
+// black before (or with `all`, everywhere): the rest is left out (transparent, P2 = 1) and
+// shows black either way, the terminal's own black background or the picture before it.
+void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bool all,
+                                 std::string& out) {
     const int cell_height = terminal_.cell_height;
     const int top = first * cell_height;
     const int height = count * cell_height;
@@ -155,7 +199,27 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
     append_number(out, picture_width_);
     out += ';';
     append_number(out, height);
+    // The pixels drawn, at the source's own size, in their registers; `none` for those left out.
+    constexpr uint16_t none = 256;
+    const uint16_t black = register_of_[fill];
+    const int source_first = std::min(source_height_, top / fit_.scale_y);
+    const int source_end =
+        std::min(source_height_, (top + height + fit_.scale_y - 1) / fit_.scale_y);
+    bool defined[256] = {};
+    if (all) defined[black] = true;
+    std::vector<uint16_t>& shown = drawn_;
+    shown.resize(static_cast<size_t>(source_width_ * (source_end - source_first)));
+    for (int y = source_first; y < source_end; ++y) {
+        for (int x = 0; x < source_width_; ++x) {
+            const size_t i = static_cast<size_t>(y * source_width_ + x);
+            uint16_t r = register_of_[source[i]];
+            if (!all && colours_[i] == 0 && last_colours_[i] == 0) r = none;
+            shown[static_cast<size_t>((y - source_first) * source_width_ + x)] = r;
+            if (r != none) defined[r] = true;
+        }
+    }
     for (size_t r = 0; r < registers_.size(); ++r) {
+        if (!defined[r]) continue;
         out += '#';
         append_number(out, static_cast<int>(r));
         out += ";2;";
@@ -172,8 +236,8 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
     const int fill_width = picture_width_ - fit_.width;
     const int columns = source_width_ + (fill_width > 0 ? 1 : 0);
     auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
-    const uint8_t black = register_of_[fill];
-    uint8_t band[6][frame_width + 1];
+    const uint16_t filling = all ? black : none;
+    uint16_t band[6][frame_width + 1];
     uint8_t bits[frame_width + 1];
     for (int band_top = 0; band_top < height; band_top += 6) {
         int rows = std::min(6, height - band_top);
@@ -181,15 +245,15 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count,
         for (int y = 0; y < rows; ++y) {
             int row = top + band_top + y;
             if (row < fit_.height) {
-                const uint8_t* from = source + row / fit_.scale_y * source_width_;
-                for (int x = 0; x < source_width_; ++x)
-                    band[y][x] = register_of_[from[x]];
+                const uint16_t* from =
+                    shown.data() + (row / fit_.scale_y - source_first) * source_width_;
+                std::copy_n(from, source_width_, band[y]);
             } else {
-                std::fill_n(band[y], source_width_, black);
+                std::fill_n(band[y], source_width_, filling);
             }
-            if (fill_width > 0) band[y][source_width_] = black;
+            if (fill_width > 0) band[y][source_width_] = filling;
             for (int x = 0; x < columns; ++x)
-                used[band[y][x]] = true;
+                if (band[y][x] != none) used[band[y][x]] = true;
         }
         bool first_colour = true;
         for (size_t r = 0; r < registers_.size(); ++r) {

@@ -35,7 +35,8 @@ class SixelEncoder final : public PictureEncoder {
     // row: source_width_ x source_height_, each scale_x x scale_y pixels of the picture.
     const uint8_t* source(const Frame& frame);
     void choose_registers(const Frame& frame, const uint8_t* source);
-    void append_strips(const uint8_t* source, int first, int count, std::string& out) const;
+    void keep_registers(const std::vector<Rgb>& colours);
+    void append_strips(const uint8_t* source, int first, int count, bool all, std::string& out);
 
     SixelLimits limits_;
     TerminalGeometry terminal_;
@@ -49,9 +50,9 @@ class SixelEncoder final : public PictureEncoder {
     static constexpr size_t fill = 256;
     std::array<uint8_t, 257> register_of_{};
     std::vector<std::array<uint8_t, 3>> registers_;  // their colours, in percent
-    std::vector<uint8_t> last_source_;
-    std::vector<std::array<uint8_t, 3>> last_registers_;
-    std::array<uint8_t, 257> last_register_of_{};
+    // Each source pixel's colour in percent (0 is black), this frame and as last sent.
+    std::vector<uint32_t> colours_, last_colours_;
+    std::vector<uint16_t> drawn_;  // the registers of the rows being sent
 };
 
 }  // namespace host::terminal
