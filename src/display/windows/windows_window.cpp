@@ -277,16 +277,10 @@ class GdiWindow final : public desktop::Window {
         // The main Enter key and the keypad's are one virtual key, told apart by the flag of
         // the extended keys.
         uint32_t name = key == VK_RETURN ? key | (flags & 1u << 24) : key;
-        switch (full_screen_key_.on_key(name, key == VK_RETURN, pressed, alt_held(flags))) {
-            case desktop::FullScreenKey::Action::toggle:
-                set_full_screen(!full_screen_);
-                return;
-            case desktop::FullScreenKey::Action::keep:
-                return;
-            case desktop::FullScreenKey::Action::pass:
-                break;
+        if (full_screen_key_.route(name, key == VK_RETURN, pressed, alt_held(flags),
+                                   pc_key(key, flags), input_)) {
+            set_full_screen(!full_screen_);
         }
-        desktop::send_key(pc_key(key, flags), pressed, input_);
     }
 
     // Full screen: no frame, over the whole monitor the window is on. Windowed: the frame, at
