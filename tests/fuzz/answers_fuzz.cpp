@@ -33,23 +33,24 @@ constexpr size_t max_frame_bytes = 64u << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
     // As TIOCGWINSZ says it: 16 bits each, 0 where the terminal does not say (terminal_size
-    // gives 80 x 24 cells for 0); mostly the sizes of terminals, which encode faster, but any.
+    // gives 80 x 24 cells for 0);
+    // mostly the sizes of terminals, which encode faster (those past the bounds take seconds
+    // under the sanitizers), but any now and then.
     auto said_size = [&](int usual) -> int {
-        return data.ConsumeBool() ? data.ConsumeIntegralInRange(0, usual)
-                                  : data.ConsumeIntegral<uint16_t>();
+        return data.ConsumeIntegralInRange(0, 15) == 15 ? data.ConsumeIntegral<uint16_t>()
+                                                        : data.ConsumeIntegralInRange(0, usual);
     };
     TerminalSize terminal{said_size(300), said_size(100), said_size(3000), said_size(2000)};
     if (terminal.columns == 0 || terminal.rows == 0) terminal = {80, 24};
     const auto mode = static_cast<PictureMode>(data.ConsumeIntegralInRange(0, 5));
+    AnswerReader reader;  // the answers, in up to four pieces
+    for (int piece = data.ConsumeIntegralInRange(1, 4); piece > 0; --piece)
+        reader.feed(data.ConsumeRandomLengthString(4096));
     std::vector<uint8_t> screen(host::frame_pixels, 0);
-    for (size_t i = 0; i < 64 && data.remaining_bytes() >= 3; ++i) {  // stars, text
-        size_t at = data.ConsumeIntegralInRange<size_t>(0, host::frame_pixels - 1);
+    while (data.remaining_bytes() >= 3) {  // stars, text: what is left
+        auto at = data.ConsumeIntegralInRange<size_t>(0, host::frame_pixels - 1);
         screen[at] = data.ConsumeIntegral<uint8_t>();
     }
-
-    AnswerReader reader;
-    while (data.remaining_bytes() > 0)
-        reader.feed(data.ConsumeRandomLengthString(4096));
     const TerminalAbilities& said = reader.abilities();
     for (int n : {said.colour_registers, said.sixel_max_width, said.sixel_max_height,
                   said.cell_width, said.cell_height, said.text_width, said.text_height})
