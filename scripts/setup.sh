@@ -2,7 +2,7 @@
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
 # Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, web-test,
-# package, chroot, picture
+# package, chroot, picture, windows
 set -euo pipefail
 
 packages_for() {
@@ -21,7 +21,10 @@ packages_for() {
         chroot) echo "debootstrap" ;;
         # The README's animated picture (scripts/make-readme-picture.sh).
         picture) echo "ffmpeg" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture)" >&2; exit 2 ;;
+        # The Windows programs, built with mingw-w64 and tested under Wine on an Xvfb
+        # (dpkg-dev unpacks libpng's source package, icoutils makes the icon, zip the archive).
+        windows) echo "g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 xvfb xdotool dpkg-dev icoutils zip" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows)" >&2; exit 2 ;;
     esac
 }
 
@@ -68,4 +71,37 @@ for group in "$@"; do
         cp "$root/package-lock.json" "$root/node_modules/.installed-lock.json"
     fi
     break
+done
+
+# Debian has no libpng for mingw: the Windows programs build the one the Linux build links
+# from Debian's source package, unpacked with Debian's patches into .deps/libpng. Fetched
+# through apt with a source list of its own (deb-src of the same archive, checked against
+# Debian's keys), so the system's own apt configuration is left as it is.
+fetch_libpng_source() {
+    local root dir work opts
+    root="$(cd "$(dirname "$0")/.." && pwd)"
+    dir="$root/.deps/libpng"
+    [ -f "$dir/png.h" ] && return 0
+    echo "setup.sh: fetching the source of libpng1.6 from Debian's archive" >&2
+    work="$(mktemp -d)"
+    mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+        'Suites: bookworm bookworm-updates' 'Components: main' \
+        'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' > "$work/debian.sources"
+    opts=(-o "Dir::Etc::SourceList=$work/debian.sources" -o Dir::Etc::SourceParts=/nonexistent
+          -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+          -o DPkg::Lock::Timeout=600)
+    # As root, apt would download as its own user, who cannot write into this folder.
+    [ "$(id -u)" -eq 0 ] && opts+=(-o APT::Sandbox::User=root)
+    apt-get "${opts[@]}" update -qq
+    (cd "$work" && apt-get "${opts[@]}" source --download-only -qq libpng1.6 >/dev/null)
+    rm -rf "$dir"
+    mkdir -p "$root/.deps"
+    # Unpacked only where the files match the checksums of the signed source index.
+    (cd "$work" && dpkg-source -x libpng1.6_*.dsc "$dir" >/dev/null 2>&1) ||
+        { echo "setup.sh: cannot unpack libpng's source package" >&2; exit 1; }
+    rm -rf "$work"
+}
+for group in "$@"; do
+    if [ "$group" = windows ]; then fetch_libpng_source; fi
 done

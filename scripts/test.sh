@@ -6,14 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build window test dos web web-test package
+scripts/setup.sh build window test dos web web-test package windows
 jobs=$(nproc)
 
 for variant in plain sanitize clang fuzz; do
     tests=()
     targets=()
     case $variant in
-        plain) dir=build flags=(-DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF) ;;
+        # The plain build's tests take in the Windows programs too, under Wine.
+        plain) dir=build flags=(-DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF
+                                -DINTRO_WINDOWS_DIR="$PWD/build-windows") ;;
         sanitize) dir=build-sanitize flags=(-DINTRO_BENCHMARKS=OFF -DINTRO_SANITIZE=ON) ;;
         # clang builds everything, INTRO.COM too, and runs every test but the host programs'
         # real-time ones, which the two builds above have run; so the DOS tests hold clang's
@@ -30,6 +32,10 @@ for variant in plain sanitize clang fuzz; do
     echo "== $variant build ($dir)"
     cmake -S . -B "$dir" -DINTRO_TESTS=ON -DINTRO_WERROR=ON "${flags[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs" "${targets[@]}"
+    if [ $variant = plain ]; then
+        echo "== Windows build (build-windows)"
+        scripts/build-windows.sh build build-windows -DINTRO_WERROR=ON
+    fi
     echo "== $variant tests"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${tests[@]}"
 done

@@ -255,25 +255,34 @@ var intro = (function () {
       resolve(null);
     }
   });
-  // A Content-Security-Policy stricter than the page's own is named on the console with what
-  // it keeps out, what the page needs and what follows.
+  // A Content-Security-Policy stricter than the page's own is named with what it keeps out,
+  // what the page needs and what follows: on the page too where the show cannot start without
+  // it. A browser may tell of the policy before the start fails or after.
+  var policy = 'the page\'s Content-Security-Policy ';
+  var noWasmEval = 'The intro cannot start: ' + policy + 'does not let it compile WebAssembly ' +
+                   '(script-src needs \'wasm-unsafe-eval\').';
+  var keptOut = '';  // what the page says where a policy keeps out what the show needs
   document.addEventListener('securitypolicyviolation', function (event) {
     var blocked = event.blockedURI, directive = event.effectiveDirective;
-    var policy = 'intro: the page\'s Content-Security-Policy ';
     if (blocked === 'wasm-eval') {
-      console.error(policy + 'does not let it compile WebAssembly (script-src needs ' +
-                    '\'wasm-unsafe-eval\'); the intro cannot start');
-    } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
-      console.warn(policy + 'keeps out its worker (worker-src needs blob:); the intro runs on ' +
-                   'the page\'s main thread');
+      keptOut = noWasmEval;
     } else if (/intro\.wasm$/.test(blocked)) {
-      console.error(policy + 'keeps out intro.wasm (connect-src needs \'self\'); the intro ' +
-                    'cannot start');
+      keptOut = 'The intro cannot start: ' + policy + 'keeps out intro.wasm (connect-src needs ' +
+                '\'self\').';
+    } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
+      console.warn('intro: ' + policy + 'keeps out its worker (worker-src needs blob:); the ' +
+                   'intro runs on the page\'s main thread');
     } else {
       var what = blocked === 'inline' ? 'an inline ' + directive.replace(/-src.*/, '') : blocked;
-      console.warn(policy + 'keeps out ' + what + ' (' + directive + ')');
+      console.warn('intro: ' + policy + 'keeps out ' + what + ' (' + directive + ')');
     }
+    if (keptOut && page.cannotStart && page.cannotStart !== keptOut) explain(keptOut);
   });
+  // The compile a policy refused, as Chromium, Firefox and WebKit word it.
+  function refusedCompile(error) {
+    return typeof WebAssembly === 'object' && error instanceof WebAssembly.CompileError &&
+           /Content.Security.Policy|CSP/i.test(error.message);
+  }
   // Where the user asks for less motion, the show does not start by itself but at a key, a
   // click or a tap, which goes no further; the buttons keep their own meaning.
   var waitingForGo = matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -295,7 +304,9 @@ var intro = (function () {
   });
   Promise.all([wasmModule, workerAnswer, go])
       .then(function (all) { start(all[0], all[1]); })
-      .catch(function (error) { explain(whyNoStart(error)); });
+      .catch(function (error) {
+        explain(keptOut || (refusedCompile(error) ? noWasmEval : whyNoStart(error)));
+      });
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);

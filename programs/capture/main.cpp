@@ -54,10 +54,13 @@ class RunningMachine {
 
 // A file grown past the limit (ulimit -f) fails to write, with EFBIG, and a pipe whose reader
 // has gone with EPIPE: each is removed and said like any output that cannot be written, rather
-// than the program being killed over it with its other files half-written.
+// than the program being killed over it with its other files half-written. (Windows has
+// neither signal: such a write fails there anyway.)
 void ignore_write_signals() {
+#ifndef _WIN32
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 int interrupted(int signal_number) {

@@ -1,27 +1,16 @@
 #include "output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
+#include "file_system.h"
 #include "quoted.h"
 #include "stop_signals.h"
+
 namespace capture {
-
-namespace {
-
-mode_t current_umask() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-}  // namespace
 
 OutputFile::OutputFile(std::string path, bool dash_is_stdout) : path_(std::move(path)) {
     if (dash_is_stdout && path_ == "-") {
@@ -30,25 +19,20 @@ OutputFile::OutputFile(std::string path, bool dash_is_stdout) : path_(std::move(
         owns_fd_ = false;
         return;
     }
-    struct stat st {};
-    if (stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            fail("cannot write");
-        }
+    PathKind kind = kind_of(path_);
+    if (kind == PathKind::directory) {
+        errno = EISDIR;
+        fail("cannot write");
+    }
+    if (kind == PathKind::other) {
         // A FIFO's open waits for a reader, until a stop signal comes.
-        while ((fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR)
+        while ((fd_ = open_for_writing(path_)) < 0 && errno == EINTR)
             stop_if_signalled();
         if (fd_ < 0) fail("cannot open");
         return;
     }
-    std::string pattern = path_ + ".partial-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = mkstemp(name.data());
+    fd_ = create_beside(path_, temp_path_);
     if (fd_ < 0) fail("cannot create");
-    temp_path_ = name.data();
-    fchmod(fd_, 0644 & ~current_umask());  // as an ordinary new file, not mkstemp's 0600
 }
 
 OutputFile::~OutputFile() {
@@ -59,7 +43,9 @@ OutputFile::~OutputFile() {
 void OutputFile::write(const void* data, size_t size) {
     auto bytes = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd_, bytes, size);
+        // Windows' write() takes an unsigned int: a gigabyte at a time.
+        auto chunk = static_cast<unsigned>(std::min<size_t>(size, size_t{1} << 30));
+        auto n = ::write(fd_, bytes, chunk);
         if (n < 0) {
             if (errno != EINTR) fail("cannot write");
         } else {
@@ -77,7 +63,7 @@ void OutputFile::commit() {
     if (!owns_fd_) return;
     if (close(fd) != 0) fail("cannot write");
     if (temp_path_.empty()) return;
-    if (rename(temp_path_.c_str(), path_.c_str()) != 0) fail("cannot create");
+    if (!rename_over(temp_path_, path_)) fail("cannot create");
     temp_path_.clear();
 }
 

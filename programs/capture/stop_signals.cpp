@@ -13,10 +13,19 @@ struct StopSignal {
     int number;
     const char* name;
 };
+#ifdef _WIN32
+// Ctrl+C, and Ctrl+Break or the console window closed.
+constexpr StopSignal stop_signals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGBREAK, "SIGBREAK"}};
+#else
 constexpr StopSignal stop_signals[] = {
     {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+#endif
 
 void on_signal(int signal_number) {
+#ifdef _WIN32
+    std::signal(signal_number, on_signal);  // Windows puts the default back each time
+#endif
     stopped_by = signal_number;
     if (auto stop = stop_hook) stop();
 }
@@ -25,12 +34,17 @@ void on_signal(int signal_number) {
 
 void catch_stop_signals(void (*stop)()) {
     stop_hook = stop;
+#ifdef _WIN32
+    for (const auto& signal : stop_signals)
+        std::signal(signal.number, on_signal);
+#else
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // not restarted: an open or a write that waits returns EINTR
     for (const auto& signal : stop_signals)
         sigaction(signal.number, &action, nullptr);
+#endif
 }
 
 int stop_signal() {

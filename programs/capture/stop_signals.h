@@ -1,4 +1,5 @@
-// The signals that stop a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT): noted, and they interrupt
+// The signals that stop a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT; on Windows SIGINT, SIGTERM and
+// SIGBREAK, Ctrl+Break): noted, and they interrupt
 // whatever waits meanwhile (an open of a FIFO nobody reads, a write to a full pipe), so the run
 // ends within a moment and its outputs are removed, not left half-written.
 #pragma once

@@ -1,6 +1,7 @@
 #include "quit_signals.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace intro_app {
 
@@ -14,6 +15,9 @@ void (*volatile sudden_end_hook)() = nullptr;
 // comes once the fade has begun takes its default course, so the program ends at once, as
 // killed by it.
 void on_quit_signal(int signal_number) {
+#ifdef _WIN32
+    std::signal(signal_number, on_quit_signal);  // Windows puts the default back each time
+#endif
     if (begun) {
         if (auto hook = sudden_end_hook) hook();
         std::signal(signal_number, SIG_DFL);
@@ -26,12 +30,18 @@ void on_quit_signal(int signal_number) {
 }  // namespace
 
 void catch_quit_signals() {
+#ifdef _WIN32
+    // Ctrl+C and Ctrl+Break in the console the show was started from.
+    for (int signal_number : {SIGINT, SIGTERM, SIGBREAK})
+        std::signal(signal_number, on_quit_signal);
+#else
     struct sigaction action {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 void before_sudden_end(void (*hook)()) {

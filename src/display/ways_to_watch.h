@@ -20,6 +20,8 @@
 //                                                  terminal has it (COLORTERM, terminfo's RGB),
 //                                                  else 256 colours
 //   ascii          terminal/block_encoder          the text is not UTF-8
+//   windows        windows/windows_window          on Windows, the only way there
+//                                                  (ways_to_watch_windows.cpp)
 //
 // INTRO_WINDOW_PATH=wayland, =surface or =renderer forces one way of drawing the window, with
 // no fallback to another; INTRO_WINDOW_PATH=terminal asks for the terminal and nothing else.

@@ -10,6 +10,9 @@ own, and what each promises:
   scripts/video.sh       intro.mp4: H.264, 1600x1200, 1464 frames (the show, Esc, the fade)
   scripts/dos.sh         DOSBox showing the intro itself (its red text), not DOSBox's own screen
   scripts/serve-web.sh   the printed address serves the page, intro.wasm as application/wasm
+  scripts/make-windows-release.sh
+                         the zip it names holds intro.exe, intro-capture.exe (Windows
+                         programs), INTRO.COM and the short text, and nothing else
 
 scripts/test.sh, which runs every test and this one with them, is left out. The web page's npm
 packages come from the project's own node_modules (a link), not from the registry again, and
@@ -30,6 +33,7 @@ import sys
 import tempfile
 import time
 import urllib.request
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "dos"))
 import dosbox_harness  # noqa: E402  (its Xvfb on a free display number)
@@ -211,12 +215,33 @@ def serve_web_sh(root, env, log):
     return f"{address.group(0)} serves the page ({got['intro.wasm']} for intro.wasm)"
 
 
+def windows_release_sh(root, env, log):
+    with open(log, "wb") as out:
+        said = subprocess.run(["scripts/make-windows-release.sh"], cwd=root, env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=out,
+                              check=True, timeout=TIMEOUT).stdout.decode()
+    named = re.search(r"^(build-release/intro-[0-9.]+-windows-x64\.zip): (\d+) bytes$", said, re.M)
+    if not named:
+        raise Failure(f"no archive named: {said[-300:]!r}")
+    with zipfile.ZipFile(os.path.join(root, named.group(1))) as archive:
+        names = sorted(archive.namelist())
+        if names != ["INTRO.COM", "README.txt", "intro-capture.exe", "intro.exe"]:
+            raise Failure(f"the archive holds {names}")
+        for exe in ("intro.exe", "intro-capture.exe"):
+            if archive.read(exe)[:2] != b"MZ":
+                raise Failure(f"{exe} is no Windows program")
+        if not archive.read("README.txt").startswith(b"intro "):
+            raise Failure("README.txt is not the short text")
+    return f"{named.group(1)}, {named.group(2)} bytes: {', '.join(names)}"
+
+
 CHECKS = {
     "scripts/run.sh": run_sh,
     "scripts/terminal.sh": terminal_sh,
     "scripts/video.sh": video_sh,
     "scripts/dos.sh": dos_sh,
     "scripts/serve-web.sh": serve_web_sh,
+    "scripts/make-windows-release.sh": windows_release_sh,
 }
 
 

@@ -43,15 +43,17 @@ export async function serve(dir, {compress = false, headers = {}} = {}) {
 // The system's browser, headless, with nothing that talks to the network by itself: Chromium,
 // or with INTRO_WEB_BROWSER=firefox Debian's Firefox ESR, driven through WebDriver BiDi.
 export const browserName = process.env.INTRO_WEB_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+export function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+}
 export function launchBrowser() {
   if (browserName === 'firefox') {
     const executablePath = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
                                         {encoding: 'utf8'}).trim();
     return firefox.launch({executablePath, channel: 'moz-firefox', headless: true});
   }
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
   return chromium.launch({
-    executablePath,
+    executablePath: chromiumPath(),
     headless: true,
     args: [
       '--disable-gpu',

@@ -1,10 +1,10 @@
 // Lighthouse on a page, in Debian's Chromium, headless and offline: its four categories' scores,
 // out of 100, with its mobile emulation and simulated throttling (a mid-range phone on a slow
 // 4G network, the CPU four times slower).
-import {execFileSync} from 'node:child_process';
-
 import {launch} from 'chrome-launcher';
 import lighthouse from 'lighthouse';
+
+import {chromiumPath} from './harness.mjs';
 
 export const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
 
@@ -12,9 +12,8 @@ export const categories = ['performance', 'accessibility', 'best-practices', 'se
 // found short, "category: audit id (score)"], errors: [console errors]}. Throws where Lighthouse
 // could not audit the page at all (no first contentful paint, say).
 export async function audit(url) {
-  const chromePath = execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
   const chrome = await launch({
-    chromePath,
+    chromePath: chromiumPath(),
     chromeFlags: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic'],
   });
   try {

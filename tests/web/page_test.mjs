@@ -37,8 +37,9 @@ const phone = {viewport: {width: 390, height: 844}, isMobile: true, hasTouch: tr
 for (const thread of ['worker', 'main']) {
 
   // A fresh page with the intro running (or with `started` false, loaded), in a browser context
-  // with `options` (its viewport, touch, ...) and from `address` (the served page unless told);
-  // `messages` collects what reaches the browser console, `requests` what the page asked for.
+  // with `options` (its viewport, touch, ...) and from `address` (the served page unless told;
+  // or a function that loads the page it is given); `messages` collects what reaches the
+  // browser console, `requests` what the page asked for.
   async function openIntro(options = {viewport: {width: 960, height: 720}}, address = url, started = true) {
     const page = await browser.newPage(options);
     const messages = [], requests = [];
@@ -49,7 +50,7 @@ for (const thread of ['worker', 'main']) {
     if (thread === 'main') {
       await page.addInitScript(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen);
     }
-    await page.goto(address);
+    await (typeof address === 'function' ? address(page) : page.goto(address));
     if (started) await assertStarted(page);
     return {page, messages, requests};
   }
@@ -268,14 +269,11 @@ for (const thread of ['worker', 'main']) {
   // As another site's page embeds it, with the snippet of docs/web.md.
   test(`${thread}: in a frame, keys work once a click gives it focus, Esc ends the show there; full screen where the frame allows it`, chromiumOnly, async () => {
     for (const allow of ['fullscreen', '']) {
-      const page = await browser.newPage({viewport: {width: 960, height: 720}});
-      const messages = [];
-      page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
-      if (thread === 'main') {
-        await page.addInitScript(() => delete HTMLCanvasElement.prototype.transferControlToOffscreen);
-      }
-      await page.setContent(`<iframe src="${url}" title="The intro" width="640" height="480"
-                             allow="${allow}" style="border: 0"></iframe>`);
+      const embedding = (page) => page.setContent(
+          `<iframe src="${url}" title="The intro" width="640" height="480" allow="${allow}"
+                   style="border: 0"></iframe>`);
+      const intro = await openIntro(undefined, embedding, false);
+      const {page} = intro;
       const frame = await (await page.waitForSelector('iframe')).contentFrame();
       await assertStarted(frame);
       await waitForFrame(frame, 5);
@@ -291,9 +289,8 @@ for (const thread of ['worker', 'main']) {
       await page.keyboard.down('Escape');
       await waitForLog(frame, 'retrace', (await showState(frame)).retrace + 2);
       await page.keyboard.up('Escape');
-      await assertEndedWithCredit({page: frame, messages}, before);
-      await page.close();
-      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'warning'), []);
+      await assertEndedWithCredit({...intro, page: frame}, before);
+      await closeWithoutErrors(intro);
     }
   });
 
@@ -354,6 +351,27 @@ for (const thread of ['worker', 'main']) {
     await page.getByRole('button', {name: 'End the show'}).click();
     await assertEndedWithCredit(intro, before);
     assert.equal(await page.getByRole('button', {name: 'End the show'}).count(), 0);
+    await closeWithoutErrors(intro);
+  });
+
+  test(`${thread}: on a phone held upright the ways stay in the band below the picture, and their buttons take taps`, chromiumOnly, async () => {
+    const intro = await openIntro(phone);
+    const {page} = intro;
+    await waitForFrame(page, 5);
+    const [picture, controls] = await Promise.all(['#picture', '#controls'].map(
+        (selector) => page.locator(selector).evaluate((e) => {
+          const box = e.getBoundingClientRect();
+          return {top: box.top, bottom: box.bottom, opacity: getComputedStyle(e).opacity};
+        })));
+    assert.ok(controls.top >= picture.bottom && controls.opacity === '1',
+              `picture ${JSON.stringify(picture)}, controls ${JSON.stringify(controls)}`);
+    await page.tap('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await page.tap('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    const before = await readShownFrame(page);
+    await page.tap('#end');
+    await assertEndedWithCredit(intro, before);
     await closeWithoutErrors(intro);
   });
 
@@ -622,8 +640,7 @@ test('the page runs under its own strict Content-Security-Policy and names a str
     ["worker-src 'none'", 'main', [['warning', worker]]],
     ["script-src 'self' 'unsafe-inline'", '', [
       ['warning', worker],
-      ['error', /Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\); the intro cannot start$/],
-      ['error', /^intro: cannot start: /],
+      ['error', /^intro: cannot start: the page's Content-Security-Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\)\.$/],
     ]],
   ];
   for (const [policy, thread, said] of cases) {
@@ -641,6 +658,11 @@ test('the page runs under its own strict Content-Security-Policy and names a str
         if (thread) {
           await waitForFrame(page, 2);
           assert.equal(await page.evaluate(() => intro.thread), thread);
+        } else {
+          // The page says it too, as the console's error without its "intro: ".
+          const error = ours().find((m) => m.type === 'error').text;
+          assert.equal(await page.locator('#status').innerText(),
+                       error.replace(/^intro: cannot start/, 'The intro cannot start'));
         }
         if (!policy) assert.deepEqual(messages.filter((m) => m.type === 'error'), []);
         // A script put into the page by someone else does not run.

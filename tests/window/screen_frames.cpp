@@ -16,11 +16,19 @@ Area picture_area(int width, int height) {
 namespace {
 
 // Whether `shot` shows the frame scaled into `area`, every screen pixel showing the frame pixel
-// under its centre, and black all around.
-bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Area area) {
+// under its centre, and black all around; `or_before`, a pixel may show the frame before it.
+bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Area area,
+                 bool or_before = false) {
     const auto* dac =
         reinterpret_cast<const uint8_t*>(dump.data()) + (frame - 1) * dumped_frame_bytes;
     const uint8_t* screen = dac + 768;
+    const uint8_t* dac_before = or_before && frame > 1 ? dac - dumped_frame_bytes : nullptr;
+    auto shows = [](const uint8_t* p, const uint8_t* rgb) {
+        for (int c = 0; c < 3; ++c) {
+            if (p[c] != host::expand_component(rgb[c])) return false;
+        }
+        return true;
+    };
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             const uint8_t* p = shot.at(x, y);
@@ -32,10 +40,9 @@ bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Are
             }
             int column = (2 * ax + 1) * 320 / (2 * area.width);
             int row = (2 * ay + 1) * 200 / (2 * area.height);
-            const uint8_t* rgb = dac + 3 * screen[row * 320 + column];
-            for (int c = 0; c < 3; ++c) {
-                if (p[c] != host::expand_component(rgb[c])) return false;
-            }
+            int at = row * 320 + column;
+            if (shows(p, dac + 3 * screen[at])) continue;
+            if (!dac_before || !shows(p, dac_before + 3 * dac_before[768 + at])) return false;
         }
     }
     return true;
@@ -51,6 +58,14 @@ size_t frame_shown(const Picture& shot, const std::string& dump, Area area, size
     }
     for (size_t frame = 1; frame < near; ++frame) {
         if (shows_frame(shot, dump, frame, area)) return frame;
+    }
+    return 0;
+}
+
+size_t frame_shown_or_torn(const Picture& shot, const std::string& dump, Area area) {
+    const size_t frames = dump.size() / dumped_frame_bytes;
+    for (size_t frame = 1; frame <= frames; ++frame) {
+        if (shows_frame(shot, dump, frame, area, true)) return frame;
     }
     return 0;
 }

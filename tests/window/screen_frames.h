@@ -34,6 +34,10 @@ inline constexpr size_t dumped_frame_bytes = 768 + 64000;
 // on are looked at first.
 size_t frame_shown(const Picture& shot, const std::string& dump, Area area, size_t near = 1);
 
+// The same, where the screen may have been caught part way through being drawn: every screen
+// pixel shows the pixel under its centre of the frame returned or of the frame before it.
+size_t frame_shown_or_torn(const Picture& shot, const std::string& dump, Area area);
+
 // For each record of `x11-probe repaints` (`width` x `height` pictures whose whole is the
 // intro's picture), the frames that the picture moved on since the record before, where that
 // lay exactly one repaint back and both showed one of `dump`'s frames: how many times each

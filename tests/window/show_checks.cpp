@@ -33,12 +33,14 @@ std::string capture_frames(int frames) {
 }
 
 size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
-                          double seconds, std::optional<Area> part) {
+                          double seconds, std::optional<Area> part, bool torn) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         auto shot = screenshot(display);
         if (shot && part) shot = cut(*shot, *part);
-        size_t frame = shot ? frame_shown(*shot, dump, area) : 0;
+        size_t frame = !shot  ? 0
+                       : torn ? frame_shown_or_torn(*shot, dump, area)
+                              : frame_shown(*shot, dump, area);
         if (frame > 0) return frame;
         std::this_thread::sleep_for(20ms);
     }

@@ -21,9 +21,11 @@ inline const std::pair<std::string, std::string> no_leak_checks{"LSAN_OPTIONS", 
 std::string capture_frames(int frames);
 
 // The frame that a screenshot shows, the first screenshot within `seconds` that shows one; or 0.
-// With `part`, only that part of the screen counts, and `area` lies within it.
+// With `part`, only that part of the screen counts, and `area` lies within it. `torn`: a
+// screenshot may show the frame before in some pixels (frame_shown_or_torn).
 size_t frame_shown_within(const std::string& display, const std::string& dump, Area area,
-                          double seconds, std::optional<Area> part = std::nullopt);
+                          double seconds, std::optional<Area> part = std::nullopt,
+                          bool torn = false);
 
 // The brightest red on the screen: the scroller's text is the only red there is.
 int brightest_red(const Picture& shot);

@@ -40,4 +40,11 @@ int set1_bytes(PcKey key, bool pressed, uint8_t (&out)[max_scan_bytes]) {
     return n;
 }
 
+void send_key(PcKey key, bool pressed, Input& input) {
+    uint8_t bytes[max_scan_bytes];
+    int count = set1_bytes(key, pressed, bytes);
+    for (int i = 0; i < count; ++i)
+        input.key(bytes[i]);
+}
+
 }  // namespace host::desktop

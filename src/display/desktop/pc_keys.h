@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "input.h"
+
 namespace host::desktop {
 
 // The longest sequence a key sends: Pause, E1 1D 45 E1 9D C5.
@@ -30,5 +32,8 @@ inline constexpr PcKey pause_key{PcKey::Kind::pause, 0x45};
 // The bytes a PC keyboard sends when `key` goes down (`pressed`) or up: the make code, or the
 // make code OR 80h on release. Returns how many bytes were written to `out`, 0 for no key.
 int set1_bytes(PcKey key, bool pressed, uint8_t (&out)[max_scan_bytes]);
+
+// Those bytes, one after another, to `input`.
+void send_key(PcKey key, bool pressed, Input& input);
 
 }  // namespace host::desktop

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cpu_time.h"
+#include "pace.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "sdl_presenters.h"
@@ -104,10 +105,7 @@ class RendererPresenter final : public Presenter {
     // Whether a present waits for the display's refresh, and if so the display's rate. The
     // display must name a rate (Xvfb names none, though it holds presents with vsync to about
     // 60 a second all the same, with no display behind it), and presents with vsync must take
-    // clearly longer than the quickest without (without a GPU, drawing alone can take a good
-    // part of a refresh, and on a busy machine often longer). The display's period is the
-    // median of a few presents of the black screen with vsync: the first one or two may return
-    // at once, queued for later refreshes.
+    // clearly longer than the quickest without (measured_refresh_rate, pace.h).
     double measure_refresh_rate() {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
@@ -121,10 +119,7 @@ class RendererPresenter final : public Presenter {
             !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
             return 0;
         }
-        std::vector<double> paced_times = present_times_ms(5);
-        double paced = paced_times[paced_times.size() / 2];
-        if (paced < 1 || paced < 2 * unpaced) return 0;
-        return 1000 / paced;
+        return measured_refresh_rate(unpaced, present_times_ms(5));
     }
 
     // How long each of `count` presents of the black screen took, shortest first.

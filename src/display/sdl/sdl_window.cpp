@@ -162,10 +162,7 @@ class SdlWindow final : public Window {
             case desktop::FullScreenKey::Action::pass:
                 break;
         }
-        uint8_t bytes[desktop::max_scan_bytes];
-        int count = desktop::set1_bytes(pc_key(code), pressed, bytes);
-        for (int i = 0; i < count; ++i)
-            input_.key(bytes[i]);
+        desktop::send_key(pc_key(code), pressed, input_);
     }
 
     // Where no window manager runs to make it so, the window covers the display itself; back

@@ -77,6 +77,8 @@ void SixelEncoder::choose_registers(const Frame& frame, const uint8_t* source) {
     std::stable_sort(order, order + 257, [&](uint16_t a, uint16_t b) { return uses[a] > uses[b]; });
 
     const size_t available = static_cast<size_t>(std::clamp(limits_.colour_registers, 2, 256));
+    // Indices the frame does not use take the first colour, never one of an earlier frame's.
+    register_of_.fill(0);
     std::vector<Rgb> colours;
     for (uint16_t index : order) {
         if (uses[index] == 0) break;

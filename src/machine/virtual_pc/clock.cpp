@@ -1,6 +1,6 @@
 #include "clock.h"
 
-#include <thread>
+#include "sleep.h"
 
 namespace host {
 
@@ -48,7 +48,7 @@ uint64_t WallClock::now() {
 
 void WallClock::idle_until(uint64_t dot) {
     // Rounded up, so that `now()` has reached `dot` on waking.
-    std::this_thread::sleep_until(start_ + to_duration(dot) + Nanoseconds(40));
+    sleep_until(start_ + to_duration(dot) + Nanoseconds(40));
     waited_for_ = dot;
     waited_ = true;
 }

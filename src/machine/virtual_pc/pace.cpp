@@ -1,5 +1,6 @@
 #include "pace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vga_timing.h"
@@ -42,6 +43,14 @@ PaceChoice choose_pace(PaceSetting setting, double refresh_hz) {
     }
     if (n > 0 && std::fabs(refresh_hz / n - vga_frame_rate) <= fit * vga_frame_rate) return display;
     return vga;
+}
+
+double measured_refresh_rate(double quickest_unpaced_ms, std::vector<double> paced_ms) {
+    if (paced_ms.empty()) return 0;
+    std::sort(paced_ms.begin(), paced_ms.end());
+    double paced = paced_ms[paced_ms.size() / 2];
+    if (paced < 1 || paced < 2 * quickest_unpaced_ms) return 0;
+    return 1000 / paced;
 }
 
 }  // namespace host
