@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build, one with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and one with clang; warnings are errors in all three. Installs
-# what is missing first.
+# UndefinedBehaviorSanitizer, and one with clang; warnings are errors in all three. Then the
+# fuzz targets, built by clang with the sanitizers, each run for a short time. Installs what is
+# missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh build window test dos web web-test package windows
 jobs=$(nproc)
 
-for variant in plain sanitize clang; do
+for variant in plain sanitize clang fuzz; do
     tests=()
+    targets=()
     case $variant in
         # The plain build's tests take in the Windows programs too, under Wine.
         plain) dir=build flags=(-DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF
@@ -21,10 +23,15 @@ for variant in plain sanitize clang; do
         clang) dir=build-clang flags=(-DCMAKE_CXX_COMPILER=clang++ -DINTRO_BENCHMARKS=ON
                                       -DINTRO_SANITIZE=OFF)
                tests=(-LE realtime) ;;
+        # The fuzz targets under clang with the sanitizers, each for a short, fixed time.
+        fuzz) dir=build-fuzz flags=(-DCMAKE_CXX_COMPILER=clang++ -DINTRO_BENCHMARKS=OFF
+                                    -DINTRO_FUZZ=ON)
+              targets=(--target key_decoder_fuzz answers_fuzz options_fuzz)
+              tests=(-L fuzz) ;;
     esac
     echo "== $variant build ($dir)"
     cmake -S . -B "$dir" -DINTRO_TESTS=ON -DINTRO_WERROR=ON "${flags[@]}" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" "${targets[@]}"
     if [ $variant = plain ]; then
         echo "== Windows build (build-windows)"
         scripts/build-windows.sh build build-windows -DINTRO_WERROR=ON

@@ -243,6 +243,13 @@ TEST(TerminalIntro, AskedForTheDisplaysPaceItKeepsTheVgasAndSaysSoOnTheMainScree
     EXPECT_LT(note, text.find(credit)) << text;
 }
 
+// The show started from the pane's shell, as a job of its own: its process once it shows.
+std::optional<pid_t> start_show_in_shell(const TmuxPane& pane) {
+    pane.start_in_shell(program);
+    if (wait_for_show(pane, 80, 25, 20).stars < 10) return std::nullopt;
+    return pane.program_pid();
+}
+
 // Ctrl+Z, or SIGTSTP from elsewhere, as in less or vim: the terminal is given back exactly
 // as it was found before the program stops; `fg` brings back the picture, whole, and the show
 // goes on, Esc and all.
@@ -259,9 +266,7 @@ class TerminalIntroSuspend : public ::testing::TestWithParam<Suspend> {};
 
 TEST_P(TerminalIntroSuspend, GivesTheTerminalBackAndTakesItAgainOnFg) {
     TmuxPane pane(TmuxPane::Shell{}, 80, 25);
-    pane.start_in_shell(program);
-    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
-    std::optional<pid_t> pid = pane.program_pid();
+    std::optional<pid_t> pid = start_show_in_shell(pane);
     ASSERT_TRUE(pid.has_value());
 
     if (GetParam().key.empty()) {
@@ -326,9 +331,7 @@ void expect_ends_after_fg(TmuxPane& pane, pid_t pid) {
 // shell found it, the settings (dash keeps the stopped job's) and the main screen.
 TEST(TerminalIntro, CtrlZFiftyTimesInARowEachStopLeavesTheTerminalAsFound) {
     TmuxPane pane(TmuxPane::Shell{}, 80, 25);
-    pane.start_in_shell(program);
-    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
-    std::optional<pid_t> pid = pane.program_pid();
+    std::optional<pid_t> pid = start_show_in_shell(pane);
     ASSERT_TRUE(pid.has_value());
     for (int stop = 1; stop <= 50 && !HasFailure(); ++stop) {
         pane.send_keys({"C-z"});
@@ -357,9 +360,7 @@ class TerminalIntroStorm : public ::testing::TestWithParam<Storm> {};
 
 TEST_P(TerminalIntroStorm, EachStopLeavesTheTerminalAsFoundAndTheShowEndsAsEver) {
     TmuxPane pane(TmuxPane::Shell{}, 80, 25);
-    pane.start_in_shell(program);
-    ASSERT_GE(wait_for_show(pane, 80, 25, 20).stars, 10);
-    std::optional<pid_t> pid = pane.program_pid();
+    std::optional<pid_t> pid = start_show_in_shell(pane);
     ASSERT_TRUE(pid.has_value());
     for (int round = 0; round < 200; ++round) {
         for (int signal_number : GetParam().signals)

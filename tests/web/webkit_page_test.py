@@ -2,8 +2,9 @@
 """The web page in WebKitGTK (the engine of GNOME Web and Safari), in a window on an Xvfb of its
 own: served from 127.0.0.1, the page shows the picture on the screen (as the X server has it,
 not only in the canvas), also loaded again in the same tab after the show ended and when
-intro.html follows index.html there; opened from the file system, index.html says on the page
-why it cannot start.
+intro.html follows index.html there, each counted as content from its first paint and keeping
+out a script put into it; with the desktop's animations off the show waits for a key; opened
+from the file system, index.html says on the page why it cannot start.
 
 Usage: webkit_page_test.py PAGE_DIR   (needs python3-gi, gir1.2-webkit2-4.1, Xvfb, ffmpeg)"""
 
@@ -142,6 +143,39 @@ def check_picture(browser, display, what):
         raise Failure(f"{what}: the screen shows {red} red pixels and {grey} grey: no picture")
 
 
+def check_counted_and_guarded(browser, what):
+    """The browser counts the page's content from the start (a first contentful paint), and the
+    page's policy keeps out a script put into it by someone else."""
+    paints = browser.poll("var p = performance.getEntriesByType('paint').map(e => e.name);"
+                          "return p.includes('first-contentful-paint') && p", f"{what}: the paints")
+    ran = browser.run("document.body.append(Object.assign(document.createElement('script'),"
+                      " {textContent: 'window.injected = true'}));"
+                      "await new Promise(r => requestAnimationFrame(r)); return window.injected === true")
+    print(f"{what}: paint entries {', '.join(paints)}; a script put in {'ran' if ran else 'did not run'}")
+    if ran:
+        raise Failure(f"{what}: a script put into the page ran")
+
+
+def check_waits_for_go(browser, url):
+    """With the desktop's animations off (prefers-reduced-motion: reduce), the show waits for a
+    key, which goes no further than starting it."""
+    Gtk.Settings.get_default().props.gtk_enable_animations = False
+    try:
+        browser.load(url)
+        browser.pause(1.0)
+        waited = browser.run("return [intro.thread, (await intro.ask('state')).shownFrame,"
+                             " document.getElementById('status').textContent]")
+        if waited[:2] != ["", 0] or "Press a key, click or tap to start it." not in waited[2]:
+            raise Failure(f"asked for less motion, the page did not wait: {waited}")
+        browser.run("dispatchEvent(new KeyboardEvent('keydown', {code: 'Escape'})); return 1")
+        browser.poll("return (await intro.ask('state')).shownFrame >= 70", "the show after a key")
+        if browser.run("return intro.ended"):
+            raise Failure("asked for less motion, the Esc that started the show ended it")
+        print("asked for less motion: the page waited, and a key started the show")
+    finally:
+        Gtk.Settings.get_default().props.gtk_enable_animations = True
+
+
 def end_show(browser):
     browser.run("dispatchEvent(new KeyboardEvent('keydown', {code: 'Escape'})); return 1")
     browser.poll("return (await intro.ask('state')).latch === 1", "Esc in port 60h")
@@ -166,12 +200,15 @@ def main():
         browser = Browser()
         browser.load(url)
         check_picture(browser, display, "index.html served")
+        check_counted_and_guarded(browser, "index.html served")
         end_show(browser)
         browser.load(url, reload=True)
         check_picture(browser, display, "reloaded after the show ended")
         end_show(browser)
         browser.load(url + "intro.html")
         check_picture(browser, display, "intro.html next in the same tab")
+        check_counted_and_guarded(browser, "intro.html next in the same tab")
+        check_waits_for_go(browser, url)
         browser.load((page_dir / "index.html").as_uri())
         said = browser.poll("return intro.cannotStart", "index.html from the file system: a word")
         shown = browser.run("var s = document.getElementById('status');"

@@ -124,14 +124,35 @@ TEST(IntroExe, AltEnterSwitchesToAWindowAndBackAndALoneAltNeverFreezesIt) {
     expect_ended_as_after_esc(*intro, display);
 }
 
-// The close button asks the window to close, as the window manager's does under X: as Esc.
+// The close button: asked for by the X server's window manager protocol full screen (as a
+// window manager's button asks), and clicked in the frame Wine draws around the window (its
+// rightmost caption button): as Esc, each time.
 TEST(IntroExe, TheCloseButtonActsAsEsc) {
-    IntroOnWine show(640, 480);
-    ASSERT_TRUE(show.shown()) << (show.intro ? show.intro->err() : "Xvfb did not start");
-    setenv("DISPLAY", show.display().c_str(), 1);
-    EXPECT_EQ(run_program(X11_PROBE, {"close", show.window}).exit_code, 0);
-    ASSERT_TRUE(show.intro->wait(20));
-    expect_ended_as_after_esc(*show.intro, show.display());
+    for (bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "clicked in the window's frame" : "asked for under X");
+        IntroOnWine show(1280, 960);
+        ASSERT_TRUE(show.shown()) << (show.intro ? show.intro->err() : "Xvfb did not start");
+        const std::string& display = show.display();
+        if (windowed) {
+            tap(display, {"alt+Return"});
+            Area g{};
+            ASSERT_TRUE(wait_for(10, [&] {
+                g = window_geometry(display, intro_window(display, 1));
+                return g.width > 960 && g.height > 720;
+            }));
+            int side = (g.width - 960) / 2;
+            int caption = g.height - 720 - 2 * side;
+            std::string x = std::to_string(g.x + g.width - side - caption / 2);
+            std::string y = std::to_string(g.y + side + caption / 2);
+            xdotool(display, {"mousemove", x, y});
+            xdotool(display, {"click", "1"});
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+            EXPECT_EQ(run_program(X11_PROBE, {"close", show.window}).exit_code, 0);
+        }
+        ASSERT_TRUE(show.intro->wait(20));
+        expect_ended_as_after_esc(*show.intro, display);
+    }
 }
 
 // A setting it does not take: one line on stderr, exit code 2, before any window opens.

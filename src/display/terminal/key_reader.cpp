@@ -22,14 +22,10 @@ constexpr auto max_sequence_age = std::chrono::milliseconds(500);
 // How long a key that the terminal reported is held before it is released.
 constexpr auto key_hold = std::chrono::milliseconds(100);
 
-constexpr uint8_t esc_make = 0x01;
-constexpr uint8_t extended_prefix = 0xE0;
-constexpr uint8_t break_bit = 0x80;
-
 }  // namespace
 
 KeyReader::KeyReader(int in_fd, Input& input, std::function<void()> answered)
-    : in_fd_(in_fd), input_(input), answered_(std::move(answered)) {}
+    : in_fd_(in_fd), answered_(std::move(answered)), presses_(input) {}
 
 void KeyReader::start(std::string_view heard) {
     if (thread_.joinable() || in_fd_ < 0) return;
@@ -74,7 +70,7 @@ void KeyReader::run() {
             timeout = timeout < 0 ? ms : std::min(timeout, ms);
         };
         if (decoder_.waiting()) wake_at(escape_ends);
-        if (held_.kind != KeyEvent::none) wake_at(release_at);
+        if (presses_.holding()) wake_at(release_at);
 
         pollfd fds[2] = {{wake_[0], POLLIN, 0}, {input_open ? in_fd_ : -1, POLLIN, 0}};
         if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
@@ -90,8 +86,8 @@ void KeyReader::run() {
         }
 
         auto now = Clock::now();
-        if (decoder_.waiting() && now >= escape_ends) press(decoder_.timeout());
-        if (held_.kind != KeyEvent::none && now >= release_at) release_held_key();
+        if (decoder_.waiting() && now >= escape_ends) presses_.press(decoder_.timeout());
+        if (presses_.holding() && now >= release_at) presses_.release();
     }
 }
 
@@ -101,11 +97,11 @@ bool KeyReader::take(const uint8_t* bytes, size_t count) {
         KeyEvent event = decoder_.feed(bytes[i]);
         switch (event.kind) {
             case KeyEvent::key:
-                press(event);
+                presses_.press(event);
                 pressed = true;
                 break;
             case KeyEvent::esc:
-                press(event);
+                presses_.press(event);
                 break;
             // To this thread, so that each is handled before the next comes.
             case KeyEvent::interrupt:
@@ -125,26 +121,6 @@ bool KeyReader::take(const uint8_t* bytes, size_t count) {
         }
     }
     return pressed;
-}
-
-void KeyReader::press(const KeyEvent& event) {
-    if (esc_pressed_ || event.kind == KeyEvent::none) return;
-    release_held_key();
-    if (event.kind == KeyEvent::esc) {
-        esc_pressed_ = true;  // and held to the end
-        input_.key(esc_make);
-        return;
-    }
-    if (event.extended) input_.key(extended_prefix);
-    input_.key(event.scan_code);
-    held_ = event;
-}
-
-void KeyReader::release_held_key() {
-    if (held_.kind == KeyEvent::none) return;
-    if (held_.extended) input_.key(extended_prefix);
-    input_.key(static_cast<uint8_t>(held_.scan_code | break_bit));
-    held_ = {};
 }
 
 }  // namespace host::terminal

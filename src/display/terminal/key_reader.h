@@ -1,9 +1,5 @@
 // Reads the keyboard from the terminal on a thread of its own and plays the keys into the
-// PC's keyboard controller as scan code set 1.
-//
-// A terminal sends no key releases, so each key's make code is followed by its break code a
-// moment later, or as soon as the next key comes. Esc is pressed and held: its make code stays
-// latched, however the keys fall between retraces, and no later key can hide it. Ctrl+C,
+// PC's keyboard controller as scan code set 1 (see KeyPresses). Ctrl+C,
 // Ctrl+Backslash and Ctrl+Z come as bytes in raw mode; they are raised as SIGINT, SIGQUIT and
 // SIGTSTP (to the process group, which a shell stops as one job), as the terminal would.
 // The terminal's device attributes, which the display asks for after each frame, are told to
@@ -17,6 +13,7 @@
 
 #include "input.h"
 #include "key_decoder.h"
+#include "key_presses.h"
 
 namespace host::terminal {
 
@@ -36,19 +33,15 @@ class KeyReader {
     void run();
     // Bytes from the terminal; true when a key was pressed, to be released a moment later.
     bool take(const uint8_t* bytes, size_t count);
-    void press(const KeyEvent& event);
-    void release_held_key();
 
     int in_fd_;
-    Input& input_;
     std::function<void()> answered_;
     bool telling_answers_ = false;
     int wake_[2] = {-1, -1};  // a pipe: stop() wakes the thread through it
     std::thread thread_;
     std::string heard_;
     KeyDecoder decoder_;
-    bool esc_pressed_ = false;
-    KeyEvent held_;  // the key whose break code is still to come
+    KeyPresses presses_;
 };
 
 }  // namespace host::terminal

@@ -162,9 +162,11 @@ void SixelEncoder::encode(const Frame& frame, std::string& out) {
             std::min(source_height_, ((strip + 1) * cell_height + fit_.scale_y - 1) / fit_.scale_y);
         return first < last &&
                !std::equal(
-                   colours_.begin() + static_cast<ptrdiff_t>(size_t(first) * row_bytes),
-                   colours_.begin() + static_cast<ptrdiff_t>(size_t(last) * row_bytes),
-                   last_colours_.begin() + static_cast<ptrdiff_t>(size_t(first) * row_bytes));
+                   colours_.begin() +
+                       static_cast<ptrdiff_t>(static_cast<size_t>(first) * row_bytes),
+                   colours_.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(last) * row_bytes),
+                   last_colours_.begin() +
+                       static_cast<ptrdiff_t>(static_cast<size_t>(first) * row_bytes));
     };
     for (int strip = 0; strip < strips_;) {
         if (!changed(strip)) {
