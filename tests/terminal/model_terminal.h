@@ -36,7 +36,11 @@ struct ModelTerminal {
     void play(const std::string& bytes) {
         size_t i = 0;
         while (i < bytes.size()) {
-            if (bytes[i] == '\x1b') {
+            if (bytes[i] == '\x1b' && bytes[i + 1] == 'M') {  // a line up; scrolls at the top
+                ASSERT_GT(row, 0) << "the screen scrolled";
+                --row;
+                i += 2;
+            } else if (bytes[i] == '\x1b') {
                 ASSERT_EQ(bytes[i + 1], '[');
                 size_t end = bytes.find_first_of("HABCDGdmJP", i + 2);
                 ASSERT_NE(end, std::string::npos);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <tuple>
 
 #include "colour_256.h"
@@ -24,6 +25,8 @@ constexpr int max_rewritten_gap = 3;
 constexpr int max_backspaces = 3;
 // Cells drawn on the way to a change, at most, to its left.
 constexpr int max_drawn_on_the_way = 3;
+// Changes of one pen beyond this many are drawn in reading order, not each time the nearest.
+constexpr size_t max_ordered_changes = 256;
 // A row is shifted by up to this many cells, when that leaves at least so many more cells
 // as they are to show.
 constexpr int max_shift = 3;
@@ -182,8 +185,7 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
         }
         return -1;
     };
-    for (const Change& change : changes_) {
-        if (!to_draw_[static_cast<size_t>(change.index)]) continue;  // drawn on the way
+    auto draw_change = [&](const Change& change) {
         int first = change.index;
         const int row_start = first - first % width;
         while (first > row_start && change.index - first < max_drawn_on_the_way &&
@@ -200,6 +202,31 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
             move_to(near, out);
             draw(last = near, out);
         }
+    };
+    // Within the changes that one pen draws (the same colours, or a background that is any),
+    // each next is the one the cursor reaches in the fewest bytes; in reading order where many
+    // share a pen, as when the picture is drawn whole.
+    for (size_t group = 0; group < changes_.size();) {
+        size_t end = group + 1;
+        Colour bg = changes_[group].bg;
+        for (; end < changes_.size() && changes_[end].fg == changes_[group].fg; ++end) {
+            if (bg != any && changes_[end].bg != bg) break;
+            bg = changes_[end].bg;
+        }
+        const bool nearest_first = end - group <= max_ordered_changes;
+        for (size_t next = group; next < end; ++next) {
+            int best_cost = std::numeric_limits<int>::max();
+            for (size_t i = next; i < end && nearest_first; ++i) {
+                if (!to_draw_[static_cast<size_t>(changes_[i].index)]) continue;
+                const int cost = plan_move(cursor_, changes_[i].index).cost;
+                if (cost < best_cost) {
+                    std::swap(changes_[next], changes_[i]);
+                    best_cost = cost;
+                }
+            }
+            if (to_draw_[static_cast<size_t>(changes_[next].index)]) draw_change(changes_[next]);
+        }
+        group = end;
     }
 }
 
@@ -257,72 +284,103 @@ void CellPainter::move_to(int index, std::string& out) {
             return;
         }
     }
-    move_cursor(cursor_, index, out);
+    append_move(plan_move(cursor_, index), out);
     cursor_ = index;
 }
 
 // The shortest of the cursor movements that reach the cell: absolute, or relative to where
 // the cursor is (line feeds, backspaces, up, down, forward, back, to a column).
-void CellPainter::move_cursor(int from, int to, std::string& out) const {
+CellPainter::Move CellPainter::plan_move(int from, int to) const {
     const int width = fit_.width;
-    int row = fit_.top + to / width + 1, column = fit_.left + to % width + 1;  // from 1
-    int absolute = 4 + digits(row) + digits(column);
-    if (from < 0) {
+    Move move;
+    move.row = fit_.top + to / width + 1;
+    move.column = fit_.left + to % width + 1;  // from 1
+    const int absolute = 4 + digits(move.row) + digits(move.column);
+    move.cost = absolute;
+    if (from < 0) return move;
+    const int from_row = fit_.top + from / width + 1, from_column = fit_.left + from % width + 1;
+    move.down = move.row - from_row;
+    move.right = move.column - from_column;
+    const int down = move.down, right = move.right;
+
+    int column_cost = 0;
+    if (right < 0 && -right <= max_backspaces) {
+        move.column_way = Move::backspaces;
+        column_cost = -right;
+    } else if (right != 0) {
+        move.column_way = Move::relative;
+        column_cost = relative_cost(std::abs(right));
+        if (3 + digits(move.column) < column_cost) {
+            move.column_way = Move::absolute;
+            column_cost = 3 + digits(move.column);
+        }
+    }
+    int row_cost = 0;
+    if (down != 0) {
+        move.row_way = Move::relative;
+        row_cost = relative_cost(std::abs(down));
+        if (down > 0 && down < row_cost) {
+            move.row_way = Move::line_feeds;
+            row_cost = down;
+        }
+        // ESC M, a line up, scrolls only from the screen's top row, which it never leaves.
+        if (down == -1) {
+            move.row_way = Move::reverse_index;
+            row_cost = 2;
+        }
+        if (3 + digits(move.row) < row_cost) {
+            move.row_way = Move::absolute;
+            row_cost = 3 + digits(move.row);
+        }
+    }
+    if (row_cost + column_cost < absolute) {
+        move.whole = false;
+        move.cost = row_cost + column_cost;
+    }
+    return move;
+}
+
+void CellPainter::append_move(const Move& move, std::string& out) {
+    if (move.whole) {
         out += "\x1b[";
-        append_number(out, row);
+        append_number(out, move.row);
         out += ';';
-        append_number(out, column);
+        append_number(out, move.column);
         out += 'H';
         return;
     }
-    int from_row = fit_.top + from / width + 1, from_column = fit_.left + from % width + 1;
-    int down = row - from_row, right = column - from_column;
-
-    int column_cost = right == 0 ? 0 : std::min(relative_cost(std::abs(right)), 3 + digits(column));
-    if (right < 0 && -right <= max_backspaces) column_cost = -right;
-    int row_cost = 0;
-    enum { none, line_feeds, relative_row, absolute_row } row_way = none;
-    if (down != 0) {
-        row_way = relative_row;
-        row_cost = relative_cost(std::abs(down));
-        if (down > 0 && down < row_cost) {
-            row_way = line_feeds;
-            row_cost = down;
-        }
-        if (3 + digits(row) < row_cost) {
-            row_way = absolute_row;
-            row_cost = 3 + digits(row);
-        }
-    }
-    if (absolute <= row_cost + column_cost) {
-        move_cursor(-1, to, out);
-        return;
-    }
-    switch (row_way) {
-        case line_feeds:
-            out.append(static_cast<size_t>(down), '\n');
+    switch (move.row_way) {
+        case Move::line_feeds:
+            out.append(static_cast<size_t>(move.down), '\n');
             break;
-        case relative_row:
-            append_relative(out, std::abs(down), down > 0 ? 'B' : 'A');
+        case Move::reverse_index:
+            out += "\x1bM";
             break;
-        case absolute_row:
+        case Move::relative:
+            append_relative(out, std::abs(move.down), move.down > 0 ? 'B' : 'A');
+            break;
+        case Move::absolute:
             out += "\x1b[";
-            append_number(out, row);
+            append_number(out, move.row);
             out += 'd';
             break;
-        case none:
+        default:
             break;
     }
-    if (right < 0 && -right <= max_backspaces) {
-        out.append(static_cast<size_t>(-right), '\b');
-    } else if (right != 0) {
-        if (relative_cost(std::abs(right)) <= 3 + digits(column)) {
-            append_relative(out, std::abs(right), right > 0 ? 'C' : 'D');
-        } else {
+    switch (move.column_way) {
+        case Move::backspaces:
+            out.append(static_cast<size_t>(-move.right), '\b');
+            break;
+        case Move::relative:
+            append_relative(out, std::abs(move.right), move.right > 0 ? 'C' : 'D');
+            break;
+        case Move::absolute:
             out += "\x1b[";
-            append_number(out, column);
+            append_number(out, move.column);
             out += 'G';
-        }
+            break;
+        default:
+            break;
     }
 }
 

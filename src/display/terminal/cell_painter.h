@@ -58,7 +58,17 @@ class CellPainter {
     Form form_of(const Cell& cell) const;
     std::string_view glyph_for_pen(const Cell& cell) const;
     void move_to(int index, std::string& out);
-    void move_cursor(int from, int to, std::string& out) const;
+    // A cursor movement: the whole position, or a way for the row and one for the column.
+    struct Move {
+        enum Way : uint8_t { none, line_feeds, reverse_index, backspaces, relative, absolute };
+        bool whole = true;
+        Way row_way = none, column_way = none;
+        int row = 0, column = 0;  // where to, from 1
+        int down = 0, right = 0;  // from where the cursor is
+        int cost = 0;             // bytes
+    };
+    Move plan_move(int from, int to) const;
+    static void append_move(const Move& move, std::string& out);
     void draw(int index, std::string& out);
 
     ColourCodes codes_;
