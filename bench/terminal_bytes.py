@@ -28,11 +28,13 @@ import time
 # frame in several pictures, half blocks only the cells that changed).
 FRAME_STARTS = {"kitty": b"\x1b_Ga=T"}
 
-# How each mode's terminal answers the questions: device attributes (sixel is 4), kitty's
-# graphics query, sixel's registers and largest picture, the cell and text area in pixels.
-def answers(mode, cell, columns, rows, shared_memory=False):
+# How each mode's terminal answers the questions: its name, device attributes (sixel is 4),
+# kitty's graphics query, sixel's registers and largest picture, the cell and text area in
+# pixels.
+def answers(mode, cell, columns, rows, shared_memory=False, name=""):
     width, height = columns * cell[0], rows * cell[1]
     return {
+        b"\x1b[>q": b"\x1bP>|" + name.encode() + b"\x1b\\" if name else b"",
         b"\x1b[c": b"\x1b[?63;1;2;4;6;9;15;22c" if mode == "sixel" else b"\x1b[?62;22c",
         b"\x1b_Gi=31,": b"\x1b_Gi=31;OK\x1b\\" if mode == "kitty" else b"",
         b"\x1b_Gi=32,": b"\x1b_Gi=32;OK\x1b\\" if mode == "kitty" and shared_memory else b"",
@@ -41,6 +43,10 @@ def answers(mode, cell, columns, rows, shared_memory=False):
         b"\x1b[16t": f"\x1b[6;{cell[1]};{cell[0]}t".encode(),
         b"\x1b[14t": f"\x1b[4;{height};{width}t".encode(),
     }
+
+
+# The name each mode's terminal gives (XTVERSION), where it gives one: sixel's is xterm.
+TERMINAL_NAMES = {"kitty": "kitty(0.26.5)", "sixel": "XTerm(379)"}
 
 
 # The modes: INTRO_TERMINAL and the environment that goes with it.
@@ -71,7 +77,7 @@ def read_shared(data):
             pass
 
 
-def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_memory):
+def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_memory, name):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
     env.update(MODES[mode])
@@ -89,7 +95,7 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_mem
     starts = FRAME_STARTS.get(mode)
     frames = first_second_frames = running_frames = 0
     tail = b""  # the end of the last read, where a start may begin
-    questions = answers(mode, cell, columns, rows, shared_memory) if answering else {}
+    questions = answers(mode, cell, columns, rows, shared_memory, name) if answering else {}
     pending = b""  # the last read's unfinished command, for shared pictures
     asked = 0  # frames asked about
     question_tails = {question: b"" for question in questions}
@@ -126,16 +132,21 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_mem
             pending += data
             read_shared(pending)
             pending = pending[pending.rfind(b"\x1b\\") + 2:] if b"\x1b\\" in pending else pending
+        # Answered in the order asked, as a terminal does.
+        asked_now = []
         for question, answer in questions.items():
             # The end of the last read, shorter than the question: each is counted once.
             joined = question_tails[question] + data
-            count = joined.count(question)
+            at = joined.find(question)
+            while at >= 0:
+                asked_now.append((at - len(question_tails[question]), question))
+                at = joined.find(question, at + 1)
             question_tails[question] = joined[-(len(question) - 1):]
-            if answer:
-                for _ in range(count):
-                    os.write(fd, answer)
+        for _, question in sorted(asked_now):
+            if questions[question]:
+                os.write(fd, questions[question])
             if question == b"\x1b[c":
-                asked += count
+                asked += 1
         if asked > 1:  # the first is the start-up's question; the rest are frames'
             starts = None
             frames = asked - 1
@@ -172,6 +183,9 @@ def main():
                         help="the kitty terminal reads pictures from shared memory")
     parser.add_argument("--no-answers", action="store_true",
                         help="answer none of the intro's questions")
+    parser.add_argument("--name", default=None,
+                        help="the name the terminal gives (XTVERSION); default: xterm's, "
+                             "XTerm(379), for sixel, none for the others; '' for none")
     parser.add_argument("--rate", type=int, default=0,
                         help="bytes a second the terminal reads (default: as fast as it can)")
     args = parser.parse_args()
@@ -185,8 +199,9 @@ def main():
     print(f"{columns}x{rows} cells of {cell[0]}x{cell[1]} pixels"
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
+        name = args.name if args.name is not None else TERMINAL_NAMES.get(mode, "")
         r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate,
-                not args.no_answers, args.shared_memory)
+                not args.no_answers, args.shared_memory, name)
         drawn = f"{r['frames']:6.2f}" if r["frames"] is not None else "     -"
         print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s and {drawn} frames/s while running "
               f"(after the first "

@@ -103,6 +103,7 @@ TEST(KeyDecoder, SequencesToKeys) {
          "a",
          {key(0x1E)}},
         {"a DCS answer", "\x1bP1$r0m\x1b\\", {}},
+        {"the terminal's name", "\x1bP>|XTerm(379)\x1b\\", {}},
         {"answers, then Esc", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b", {attributes, esc}},
         {"Esc cuts a string short", "\x1b_Gi=31\x1b", {esc}},
         {"a key after a string cut short", "\x1b_G\x1b[A", {ext(0x48)}},

@@ -41,8 +41,23 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
          "\x1b_Gi=32;ENOENT:No such file or directory\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[?62;c",
          {true, false, true, 0, 0, 0, 0, 0, 0, 0, false}},
         {"xterm as a VT340, window reports off",
-         "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28;29c",
-         {true, true, false, 256, 1000, 1000, 0, 0, 0, 0}},
+         "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1bP>|XTerm(379)\x1b\\"
+         "\x1b[?63;1;2;4;6;9;15;16;22;28;29c",
+         {true, true, false, 256, 1000, 1000, 0, 0, 0, 0, false, "XTerm(379)"}},
+        {"Konsole's name, ended by BEL",
+         "\x1bP>|Konsole 22.12.3\a\x1b[?62;1;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0, false, "Konsole 22.12.3"}},
+        // A name is outside input: one too long, or not plain text, is not taken at all.
+        {"a name too long",
+         "\x1bP>|" + std::string(129, 'n') + "\x1b\\\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"the longest name",
+         "\x1bP>|" + std::string(128, 'n') + "\x1b\\\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0, false, std::string(128, 'n')}},
+        {"a name with a control character",
+         "\x1bP>|XTerm(379)\r\x1b\\\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"another string than a name", "\x1bP1$r0m\x1b\\\x1b[?62c", {true}},
         {"tmux", "\x1b[?1;2c", {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
         {"kitty's error for a terminal that cannot",
          "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c",
@@ -90,6 +105,7 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
             EXPECT_EQ(a.text_width, w.text_width);
             EXPECT_EQ(a.text_height, w.text_height);
             EXPECT_EQ(a.kitty_shared_memory, w.kitty_shared_memory);
+            EXPECT_EQ(a.name, w.name);
         }
     }
 }

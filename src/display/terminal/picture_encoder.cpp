@@ -7,12 +7,13 @@
 namespace host::terminal {
 
 std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel,
-                                             bool kitty_shared_memory) {
+                                             bool kitty_shared_memory,
+                                             std::string_view terminal_name) {
     switch (mode) {
         case PictureMode::kitty:
             return std::make_unique<KittyEncoder>(kitty_shared_memory);
         case PictureMode::sixel:
-            return std::make_unique<SixelEncoder>(sixel);
+            return std::make_unique<SixelEncoder>(sixel, sixel_habits(terminal_name));
         case PictureMode::blocks_256:
             return std::make_unique<BlockEncoder>(ColourCodes::palette_256);
         case PictureMode::ascii:

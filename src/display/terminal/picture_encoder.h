@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "display.h"
 #include "picture.h"
@@ -35,7 +36,9 @@ struct SixelLimits {
 };
 
 // `kitty_shared_memory`: the terminal reads kitty's pictures from shared memory.
+// `terminal_name`: as the terminal gave it, for what it does with sixel pictures.
 std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits& sixel,
-                                             bool kitty_shared_memory = false);
+                                             bool kitty_shared_memory = false,
+                                             std::string_view terminal_name = {});
 
 }  // namespace host::terminal

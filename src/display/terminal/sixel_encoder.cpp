@@ -188,6 +188,7 @@ void SixelEncoder::encode(const Frame& frame, std::string& out) {
 // first of them. Every pixel that is not black is drawn; black only where the pixel was not
 // black before (or with `all`, everywhere): the rest is left out (transparent, P2 = 1) and
 // shows black either way, the terminal's own black background or the picture before it.
+// Where the terminal keeps what a picture leaves out, only the pixels that changed are drawn.
 void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bool all,
                                  std::string& out) {
     const int cell_height = terminal_.cell_height;
@@ -216,7 +217,10 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
         for (int x = 0; x < source_width_; ++x) {
             const size_t i = static_cast<size_t>(y * source_width_ + x);
             uint16_t r = register_of_[source[i]];
-            if (!all && colours_[i] == 0 && last_colours_[i] == 0) r = none;
+            const bool left_out = habits_.keeps_what_is_left_out
+                                      ? colours_[i] == last_colours_[i]
+                                      : colours_[i] == 0 && last_colours_[i] == 0;
+            if (!all && left_out) r = none;
             shown[static_cast<size_t>((y - source_first) * source_width_ + x)] = r;
             if (r != none) defined[r] = true;
         }
@@ -241,10 +245,16 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
     auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
     const uint16_t filling = all ? black : none;
     uint16_t band[6][frame_width + 1];
-    uint8_t bits[frame_width + 1];
+    // Each column's colours in the band, and the rows each covers there.
+    struct Sixel {
+        uint16_t colour;
+        uint8_t bits;
+    };
+    Sixel sixels[frame_width + 1][6];
+    uint8_t counts[frame_width + 1];
+    int selected = -1;  // the colour register selected, which a band's end keeps
     for (int band_top = 0; band_top < height; band_top += 6) {
         int rows = std::min(6, height - band_top);
-        bool used[256] = {};
         for (int y = 0; y < rows; ++y) {
             int row = top + band_top + y;
             if (row < fit_.height) {
@@ -255,31 +265,59 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
                 std::fill_n(band[y], source_width_, filling);
             }
             if (fill_width > 0) band[y][source_width_] = filling;
-            for (int x = 0; x < columns; ++x)
-                if (band[y][x] != none) used[band[y][x]] = true;
         }
-        bool first_colour = true;
-        for (size_t r = 0; r < registers_.size(); ++r) {
-            if (!used[r]) continue;
-            int last_set = -1;
+        int left = 0;  // sixels still to be drawn
+        for (int x = 0; x < columns; ++x) {
+            uint8_t n = 0;
+            for (int y = 0; y < rows; ++y) {
+                const uint16_t r = band[y][x];
+                if (r == none) continue;
+                uint8_t k = 0;
+                while (k < n && sixels[x][k].colour != r)
+                    ++k;
+                if (k == n) sixels[x][n++] = {r, 0};
+                sixels[x][k].bits |= static_cast<uint8_t>(1 << y);
+            }
+            counts[x] = n;
+            left += n;
+        }
+        // Each pass across the band draws a colour in each column that still has one (the
+        // colour selected where it can), switching colours on the way; the next pass begins
+        // at the band's left edge again.
+        for (bool first_pass = true; left > 0; first_pass = false) {
+            if (!first_pass) out += '$';
+            int gap = 0;                   // columns passed over, in pixels
+            int run = 0, run_colour = -1;  // the sixels waiting to be written
+            char run_sixel = '?';
             for (int x = 0; x < columns; ++x) {
-                uint8_t b = 0;
-                for (int y = 0; y < rows; ++y)
-                    b |= static_cast<uint8_t>((band[y][x] == r) << y);
-                bits[x] = b;
-                if (b) last_set = x;
+                if (counts[x] == 0) {
+                    gap += width_of(x);
+                    continue;
+                }
+                uint8_t k = 0;
+                for (uint8_t i = 0; i < counts[x]; ++i)
+                    if (sixels[x][i].colour == run_colour) k = i;
+                const Sixel sixel = sixels[x][k];
+                sixels[x][k] = sixels[x][--counts[x]];
+                --left;
+                const char c = static_cast<char>('?' + sixel.bits);
+                if (gap == 0 && sixel.colour == run_colour && c == run_sixel) {
+                    run += width_of(x);
+                    continue;
+                }
+                append_run(out, run_sixel, run);
+                append_run(out, '?', gap);
+                gap = 0;
+                if (sixel.colour != selected) {
+                    out += '#';
+                    append_number(out, sixel.colour);
+                    selected = sixel.colour;
+                }
+                run_colour = sixel.colour;
+                run_sixel = c;
+                run = width_of(x);
             }
-            if (!first_colour) out += '$';
-            first_colour = false;
-            out += '#';
-            append_number(out, static_cast<int>(r));
-            for (int x = 0; x <= last_set;) {
-                int run = 0, end = x;
-                for (; end <= last_set && bits[end] == bits[x]; ++end)
-                    run += width_of(end);
-                append_run(out, static_cast<char>('?' + bits[x]), run);
-                x = end;
-            }
+            append_run(out, run_sixel, run);
         }
         if (band_top + 6 < height) out += '-';
     }
@@ -298,6 +336,7 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
         append_number(out, c + 1);
         out += 'H';
     };
+    if (!habits_.may_add_a_border) return;
     if (column < terminal_.columns) {
         for (int r = row; r < row + count; ++r) {
             move_to(r, column);

@@ -15,12 +15,14 @@
 
 #include "picture_encoder.h"
 #include "pixel_fit.h"
+#include "sixel_habits.h"
 
 namespace host::terminal {
 
 class SixelEncoder final : public PictureEncoder {
   public:
-    explicit SixelEncoder(const SixelLimits& limits) : limits_(limits) {}
+    explicit SixelEncoder(const SixelLimits& limits, const SixelHabits& habits = {})
+        : limits_(limits), habits_(habits) {}
     void place(const TerminalGeometry& terminal) override;
     void encode(const Frame& frame, std::string& out) override;
 
@@ -39,6 +41,7 @@ class SixelEncoder final : public PictureEncoder {
     void append_strips(const uint8_t* source, int first, int count, bool all, std::string& out);
 
     SixelLimits limits_;
+    SixelHabits habits_;
     TerminalGeometry terminal_;
     PixelFit fit_;
     int picture_width_ = 0, picture_height_ = 0;

@@ -222,7 +222,7 @@ void TerminalDisplay::paint_frames() {
         make_encoder(mode_,
                      {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
                       abilities_.sixel_max_width, abilities_.sixel_max_height},
-                     abilities_.kitty_shared_memory && paced_);
+                     abilities_.kitty_shared_memory && paced_, abilities_.name);
     std::string out;
     // The sizes of the frames on their way, the oldest first, and their answers taken.
     std::deque<size_t> on_the_way;

@@ -16,11 +16,12 @@ namespace host::terminal {
 
 // kitty: a query for a 1x1 picture that is never kept; XTSMGRAPHICS: colour registers, then
 // the largest sixel picture; the cell size (CSI 16 t) and the text area (CSI 14 t) in pixels;
-// Primary Device Attributes.
+// the terminal's name and version (XTVERSION); Primary Device Attributes.
 const std::string_view terminal_questions =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[?1;1;0S\x1b[?2;1;0S"
     "\x1b[16t\x1b[14t"
+    "\x1b[>q"
     "\x1b[c";
 
 namespace {
@@ -109,6 +110,17 @@ void AnswerReader::feed(char byte) {
 }
 
 void AnswerReader::take(std::string_view s) {
+    if (s[1] == 'P') {
+        // ESC P > | name ESC \  (XTVERSION)
+        std::string_view body = s.substr(2, s.size() - 4);
+        if (body.substr(0, 2) != ">|") return;
+        std::string_view name = body.substr(2);
+        if (name.size() <= max_terminal_name &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            abilities_.name = name;
+        }
+        return;
+    }
     if (s[1] == '_') {
         // ESC _ G i=31 ; OK ESC \  (or an error message instead of OK)
         std::string_view body = s.substr(2, s.size() - 4);

@@ -1,6 +1,6 @@
 // What the terminal can show, asked of the terminal itself when the display opens: device
 // attributes (sixel graphics is attribute 4), the kitty graphics query, sixel's colour
-// registers and largest picture, and the size of a character cell in pixels.
+// registers and largest picture, the size of a character cell in pixels, and its name.
 #pragma once
 
 #include <chrono>
@@ -14,12 +14,17 @@ struct TerminalAbilities {
     bool answered = false;  // the device attributes came: every other answer is in
     bool sixel = false;
     bool kitty = false;
-    int colour_registers = 0;          // sixel's; 0 when not said
+    int colour_registers = 0;                       // sixel's; 0 when not said
     int sixel_max_width = 0, sixel_max_height = 0;  // pixels; 0 when not said
     int cell_width = 0, cell_height = 0;            // pixels; 0 when not said
     int text_width = 0, text_height = 0;            // the text area, pixels; 0 when not said
     bool kitty_shared_memory = false;  // kitty's pictures can come through shared memory
+    // Its name and version as it says them (XTVERSION: "XTerm(379)", "foot(1.13.1)"), printable
+    // ASCII of at most max_terminal_name bytes; empty when not said, or said otherwise.
+    std::string name = {};
 };
+
+constexpr size_t max_terminal_name = 128;
 
 // The questions, device attributes last: every terminal answers them, and answers in order.
 extern const std::string_view terminal_questions;

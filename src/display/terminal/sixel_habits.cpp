@@ -1,0 +1,12 @@
+#include "sixel_habits.h"
+
+namespace host::terminal {
+
+SixelHabits sixel_habits(std::string_view name) {
+    // As xterm (patch 379) and foot (1.13) answer; both are seen doing so in the tests.
+    const bool known = name.substr(0, 6) == "XTerm(" || name.substr(0, 5) == "foot(";
+    if (known) return {true, false};
+    return {};
+}
+
+}  // namespace host::terminal
