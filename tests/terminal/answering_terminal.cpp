@@ -116,6 +116,12 @@ void AnsweringTerminal::take(std::string_view unit) {
     const std::string cell =
         std::to_string(options_.cell_height) + ";" + std::to_string(options_.cell_width);
     if (unit == "\x1b[16t") return answer("\x1b[6;" + cell + "t");
+    // Its name, as xterm and kitty give theirs; a terminal with text only gives none.
+    if (unit == "\x1b[>q") {
+        if (kitty || sixel)
+            answer(kitty ? "\x1bP>|kitty(0.26.5)\x1b\\" : "\x1bP>|XTerm(379)\x1b\\");
+        return;
+    }
     if (unit == "\x1b[14t") {
         return answer("\x1b[4;" + std::to_string(options_.rows * options_.cell_height) + ";" +
                       std::to_string(options_.columns * options_.cell_width) + "t");

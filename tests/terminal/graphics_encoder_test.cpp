@@ -222,43 +222,49 @@ TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
     }
 }
 
+// As to a terminal that shows what a picture leaves out in its background (only black that
+// stays black is left out), and to one that keeps it (only the pixels that changed are sent).
 TEST(SixelEncoder, FramesShowExactlyAndOnlyChangedCellRowsAreSentAgain) {
     const TerminalGeometry t{160, 50, 10, 20};
-    TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
-    SixelEncoder encoder({256, 0, 0});
-    encoder.place(t);
-    const PixelFit& fit = encoder.fit();
-    // Cell-aligned, clear of the last row, whole factors.
-    EXPECT_EQ(fit.left % t.cell_width, 0);
-    EXPECT_EQ(fit.top % t.cell_height, 0);
-    EXPECT_LE(fit.top + fit.height, (t.rows - 1) * t.cell_height);
-    EXPECT_EQ(fit, (PixelFit{3, 4, 960, 800, 320, 80}));
+    for (bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "the terminal keeps what is left out" : "left out is background");
+        TerminalScreen screen(t.columns, t.rows, t.cell_width, t.cell_height);
+        screen.keeps_left_out = keeps;
+        SixelEncoder encoder({256, 0, 0}, {keeps, !keeps});
+        encoder.place(t);
+        const PixelFit& fit = encoder.fit();
+        // Cell-aligned, clear of the last row, whole factors.
+        EXPECT_EQ(fit.left % t.cell_width, 0);
+        EXPECT_EQ(fit.top % t.cell_height, 0);
+        EXPECT_LE(fit.top + fit.height, (t.rows - 1) * t.cell_height);
+        EXPECT_EQ(fit, (PixelFit{3, 4, 960, 800, 320, 80}));
 
-    const auto& frames = intro_frames();
-    std::string out;
-    encoder.encode(frame(frames[200]), out);
-    ASSERT_TRUE(screen.feed(out)) << screen.error;
-    EXPECT_EQ(compare(screen, frame(frames[200]), fit, true), "");
-    size_t whole = out.size();
-    for (size_t i = 201; i < 204; ++i) {
-        out.clear();
-        encoder.encode(frame(frames[i]), out);
+        const auto& frames = intro_frames();
+        std::string out;
+        encoder.encode(frame(frames[200]), out);
         ASSERT_TRUE(screen.feed(out)) << screen.error;
-        EXPECT_EQ(compare(screen, frame(frames[i]), fit, true), "");
-    }
+        EXPECT_EQ(compare(screen, frame(frames[200]), fit, true), "");
+        size_t whole = out.size();
+        for (size_t i = 201; i < 204; ++i) {
+            out.clear();
+            encoder.encode(frame(frames[i]), out);
+            ASSERT_TRUE(screen.feed(out)) << screen.error;
+            EXPECT_EQ(compare(screen, frame(frames[i]), fit, true), "");
+        }
 
-    // One pixel changed to a colour of its own: one cell row, not the whole picture.
-    testing_pc::Shot changed = frames[203];
-    ASSERT_EQ(changed.screen[150 * 320 + 17], 0);
-    changed.screen[150 * 320 + 17] = 2;  // red, where it was black
-    ASSERT_NE(expected_colour(frame(changed), 2), expected_colour(frame(changed), 0));
-    out.clear();
-    int before = screen.pictures;
-    encoder.encode(frame(changed), out);
-    ASSERT_TRUE(screen.feed(out)) << screen.error;
-    EXPECT_EQ(compare(screen, frame(changed), fit, true), "");
-    EXPECT_EQ(screen.pictures, before + 1);
-    EXPECT_LT(out.size() * 10, whole);
+        // One pixel changed to a colour of its own: one cell row, not the whole picture.
+        testing_pc::Shot changed = frames[203];
+        ASSERT_EQ(changed.screen[150 * 320 + 17], 0);
+        changed.screen[150 * 320 + 17] = 2;  // red, where it was black
+        ASSERT_NE(expected_colour(frame(changed), 2), expected_colour(frame(changed), 0));
+        out.clear();
+        int before = screen.pictures;
+        encoder.encode(frame(changed), out);
+        ASSERT_TRUE(screen.feed(out)) << screen.error;
+        EXPECT_EQ(compare(screen, frame(changed), fit, true), "");
+        EXPECT_EQ(screen.pictures, before + 1);
+        EXPECT_LT(out.size() * 10, whole);
+    }
 }
 
 // Terminals of every size, their cells of every shape: the picture covers whole cells (black

@@ -94,6 +94,8 @@ class Screen {
           fit_(kind == TerminalKind::text ? PixelFit{} : graphics_fit(kind)),
           kitty_(host::terminal::lay_out_kitty(terminal)) {
         pixels_.paint_kitty = false;  // read from the picture as sent
+        // The terminal names itself xterm, which keeps what a sixel picture leaves out.
+        pixels_.keeps_left_out = true;
     }
 
     void read(std::string_view bytes) {

@@ -194,7 +194,8 @@ bool TerminalScreen::sixel(std::string_view body) {
         }
     }
     // The pixels left out show the background, as in terminals that replace what the picture
-    // covers (the intro leaves out only black that stays black).
+    // covers (to which the intro leaves out only black that stays black).
+    if (keeps_left_out) return error.empty();
     for (int py = 0; py < picture_height; ++py)
         for (int px = 0; px < picture_width; ++px)
             if (!drawn[size_t(py * picture_width + px)]) set(left + px, top + py, background_);

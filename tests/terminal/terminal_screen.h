@@ -41,6 +41,9 @@ class TerminalScreen {
     // only kept, not painted (for a test that reads many pictures a second).
     std::string kitty_picture;
     bool paint_kitty = true;
+    // Whether the pixels a sixel picture leaves out keep what was there (as in xterm and foot),
+    // or show the background (as in mlterm and Konsole).
+    bool keeps_left_out = false;
 
   private:
     bool sixel(std::string_view body);

@@ -203,8 +203,10 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
     append_number(out, picture_width_);
     out += ';';
     append_number(out, height);
-    // The pixels drawn, at the source's own size, in their registers; `none` for those left out.
-    constexpr uint16_t none = 256;
+    // The pixels drawn, at the source's own size, in their registers; those left out also
+    // flagged `may_be_drawn` (in their register, which shows them as they are), and the
+    // black that fills the picture out `none` where it is left out.
+    constexpr uint16_t none = 256, may_be_drawn = 512;
     const uint16_t black = register_of_[fill];
     const int source_first = std::min(source_height_, top / fit_.scale_y);
     const int source_end =
@@ -220,9 +222,9 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
             const bool left_out = habits_.keeps_what_is_left_out
                                       ? colours_[i] == last_colours_[i]
                                       : colours_[i] == 0 && last_colours_[i] == 0;
-            if (!all && left_out) r = none;
-            shown[static_cast<size_t>((y - source_first) * source_width_ + x)] = r;
-            if (r != none) defined[r] = true;
+            shown[static_cast<size_t>((y - source_first) * source_width_ + x)] =
+                !all && left_out ? static_cast<uint16_t>(r | may_be_drawn) : r;
+            if (all || !left_out) defined[r] = true;
         }
     }
     for (size_t r = 0; r < registers_.size(); ++r) {
@@ -245,10 +247,11 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
     auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
     const uint16_t filling = all ? black : none;
     uint16_t band[6][frame_width + 1];
-    // Each column's colours in the band, and the rows each covers there.
+    // Each column's colours in the band: the rows each is to be drawn in (`bits`, until drawn)
+    // and those it may be drawn in (`can`: those and the rows left out that show that colour).
     struct Sixel {
         uint16_t colour;
-        uint8_t bits;
+        uint8_t bits, can;
     };
     Sixel sixels[frame_width + 1][6];
     uint8_t counts[frame_width + 1];
@@ -270,42 +273,65 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
         for (int x = 0; x < columns; ++x) {
             uint8_t n = 0;
             for (int y = 0; y < rows; ++y) {
-                const uint16_t r = band[y][x];
-                if (r == none) continue;
+                const uint16_t v = band[y][x];
+                if (v == none) continue;
+                const auto r = static_cast<uint16_t>(v & 0xFF);
                 uint8_t k = 0;
                 while (k < n && sixels[x][k].colour != r)
                     ++k;
-                if (k == n) sixels[x][n++] = {r, 0};
-                sixels[x][k].bits |= static_cast<uint8_t>(1 << y);
+                if (k == n) sixels[x][n++] = {r, 0, 0};
+                const auto bit = static_cast<uint8_t>(1 << y);
+                if (!(v & may_be_drawn)) {
+                    left += sixels[x][k].bits == 0;
+                    sixels[x][k].bits |= bit;
+                }
+                sixels[x][k].can |= bit;
             }
             counts[x] = n;
-            left += n;
         }
+        // The rows of column x that colour may be drawn in.
+        auto can_draw = [&](int x, int colour) {
+            for (uint8_t i = 0; i < counts[x]; ++i)
+                if (sixels[x][i].colour == colour) return sixels[x][i].can;
+            return uint8_t{0};
+        };
         // Each pass across the band draws a colour in each column that still has one (the
-        // colour selected where it can), switching colours on the way; the next pass begins
-        // at the band's left edge again.
+        // colour being drawn where it can), switching colours on the way; the next pass begins
+        // at the band's left edge again. A run of one sixel goes on through the columns where
+        // it draws only what they show already, when that is shorter.
         for (bool first_pass = true; left > 0; first_pass = false) {
             if (!first_pass) out += '$';
-            int gap = 0;                   // columns passed over, in pixels
-            int run = 0, run_colour = -1;  // the sixels waiting to be written
-            char run_sixel = '?';
+            int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
+            uint8_t must = 0, may = 0;     // the rows it draws, and those it may draw
+            int gap = 0;                   // columns passed over since, in pixels
+            uint8_t gap_may = 0;           // the rows the run may draw through them
             for (int x = 0; x < columns; ++x) {
-                if (counts[x] == 0) {
+                int k = -1;
+                for (int i = 0; i < counts[x]; ++i) {
+                    if (sixels[x][i].bits && (k < 0 || sixels[x][i].colour == run_colour)) k = i;
+                }
+                if (k < 0) {
+                    gap_may = gap == 0 ? can_draw(x, run_colour)
+                                       : static_cast<uint8_t>(gap_may & can_draw(x, run_colour));
                     gap += width_of(x);
                     continue;
                 }
-                uint8_t k = 0;
-                for (uint8_t i = 0; i < counts[x]; ++i)
-                    if (sixels[x][i].colour == run_colour) k = i;
-                const Sixel sixel = sixels[x][k];
-                sixels[x][k] = sixels[x][--counts[x]];
+                Sixel& sixel = sixels[x][k];
+                const uint8_t need = sixel.bits;
+                sixel.bits = 0;
                 --left;
-                const char c = static_cast<char>('?' + sixel.bits);
-                if (gap == 0 && sixel.colour == run_colour && c == run_sixel) {
-                    run += width_of(x);
-                    continue;
+                if (run > 0 && sixel.colour == run_colour) {
+                    const auto m = static_cast<uint8_t>(must | need);
+                    const auto can = static_cast<uint8_t>(may & sixel.can & (gap ? gap_may : 0x3F));
+                    if ((m & ~can) == 0) {
+                        run += gap + width_of(x);
+                        gap = 0;
+                        must = m;
+                        may = can;
+                        continue;
+                    }
                 }
-                append_run(out, run_sixel, run);
+                append_run(out, static_cast<char>('?' + must), run);
                 append_run(out, '?', gap);
                 gap = 0;
                 if (sixel.colour != selected) {
@@ -314,10 +340,11 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
                     selected = sixel.colour;
                 }
                 run_colour = sixel.colour;
-                run_sixel = c;
+                must = need;
+                may = sixel.can;
                 run = width_of(x);
             }
-            append_run(out, run_sixel, run);
+            append_run(out, static_cast<char>('?' + must), run);
         }
         if (band_top + 6 < height) out += '-';
     }
