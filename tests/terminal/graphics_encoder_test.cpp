@@ -306,6 +306,18 @@ TEST(SixelEncoder, EveryTerminalGetsWholeCellsShowingTheFrame) {
             ASSERT_TRUE(screen.feed(out)) << screen.error << " in frame " << f.number;
             ASSERT_EQ(compare(screen, f, encoder.fit(), true), "");
         }
+        // The same to a terminal that keeps what a picture leaves out, as xterm does.
+        TerminalScreen keeping(t.columns, t.rows, t.cell_width, t.cell_height);
+        keeping.keeps_left_out = true;
+        SixelEncoder changes_only(c.limits, {true, false});
+        changes_only.place(t);
+        for (size_t i = 195; i < 260; ++i) {
+            const Frame f = frame(intro_frames()[i]);
+            std::string out;
+            changes_only.encode(f, out);
+            ASSERT_TRUE(keeping.feed(out)) << keeping.error << " in frame " << f.number;
+            ASSERT_EQ(compare(keeping, f, changes_only.fit(), true), "") << "frame " << f.number;
+        }
     }
 }
 

@@ -456,6 +456,18 @@ void run_show(const TerminalSetup& setup) {
         for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
             EXPECT_NE(entry.path().filename().string().rfind(objects, 0), 0u) << entry.path();
     }
+    if (kind == Kind::xterm && sixel) {
+        // Known by its name, xterm gets no cells written black again after each picture (as
+        // Konsole's border needs), and only the pixels that changed.
+        const std::string sent = terminal.file("log");
+        int border_cells = 0;
+        for (size_t at = sent.find("\x1b\\\x1b["); at != std::string::npos;
+             at = sent.find("\x1b\\\x1b[", at + 1)) {
+            const size_t h = sent.find_first_not_of("0123456789;", at + 4);
+            border_cells += h != std::string::npos && sent.compare(h, 2, "H ") == 0;
+        }
+        EXPECT_EQ(border_cells, 0);
+    }
     EXPECT_EQ(terminal.file("err"), "");
     // The picture has gone with the alternate screen.
     std::optional<Picture> after = screenshot(terminal.display());

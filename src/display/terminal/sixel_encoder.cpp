@@ -295,56 +295,104 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
                 if (sixels[x][i].colour == colour) return sixels[x][i].can;
             return uint8_t{0};
         };
-        // Each pass across the band draws a colour in each column that still has one (the
-        // colour being drawn where it can), switching colours on the way; the next pass begins
-        // at the band's left edge again. A run of one sixel goes on through the columns where
-        // it draws only what they show already, when that is shorter.
-        for (bool first_pass = true; left > 0; first_pass = false) {
-            if (!first_pass) out += '$';
-            int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
-            uint8_t must = 0, may = 0;     // the rows it draws, and those it may draw
-            int gap = 0;                   // columns passed over since, in pixels
-            uint8_t gap_may = 0;           // the rows the run may draw through them
-            for (int x = 0; x < columns; ++x) {
-                int k = -1;
-                for (int i = 0; i < counts[x]; ++i) {
-                    if (sixels[x][i].bits && (k < 0 || sixels[x][i].colour == run_colour)) k = i;
-                }
-                if (k < 0) {
-                    gap_may = gap == 0 ? can_draw(x, run_colour)
-                                       : static_cast<uint8_t>(gap_may & can_draw(x, run_colour));
-                    gap += width_of(x);
-                    continue;
-                }
-                Sixel& sixel = sixels[x][k];
-                const uint8_t need = sixel.bits;
-                sixel.bits = 0;
-                --left;
-                if (run > 0 && sixel.colour == run_colour) {
-                    const auto m = static_cast<uint8_t>(must | need);
-                    const auto can = static_cast<uint8_t>(may & sixel.can & (gap ? gap_may : 0x3F));
-                    if ((m & ~can) == 0) {
-                        run += gap + width_of(x);
-                        gap = 0;
-                        must = m;
-                        may = can;
+        // The band drawn as it is, or over black: black across the whole band first (where
+        // black changed in it), then every pixel of the band that is not black.
+        Sixel as_they_are[frame_width + 1][6];
+        std::memcpy(as_they_are, sixels, sizeof sixels);
+        auto draw_passes = [&](int left_to_draw, int& chosen, std::string& to) {
+            // Each pass across the band draws a colour in each column that still has one (the
+            // colour being drawn where it can), switching colours on the way; the next pass begins
+            // at the band's left edge again. A run of one sixel goes on through the columns where
+            // it draws only what they show already, when that is shorter.
+            for (bool first_pass = true; left_to_draw > 0; first_pass = false) {
+                if (!first_pass) to += '$';
+                int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
+                uint8_t must = 0, may = 0;     // the rows it draws, and those it may draw
+                int gap = 0;                   // columns passed over since, in pixels
+                uint8_t gap_may = 0;           // the rows the run may draw through them
+                for (int x = 0; x < columns; ++x) {
+                    int k = -1;
+                    for (int i = 0; i < counts[x]; ++i) {
+                        if (sixels[x][i].bits && (k < 0 || sixels[x][i].colour == run_colour))
+                            k = i;
+                    }
+                    if (k < 0) {
+                        gap_may = gap == 0
+                                      ? can_draw(x, run_colour)
+                                      : static_cast<uint8_t>(gap_may & can_draw(x, run_colour));
+                        gap += width_of(x);
                         continue;
                     }
+                    Sixel& sixel = sixels[x][k];
+                    const uint8_t need = sixel.bits;
+                    sixel.bits = 0;
+                    --left_to_draw;
+                    if (run > 0 && sixel.colour == run_colour) {
+                        const auto m = static_cast<uint8_t>(must | need);
+                        const auto can =
+                            static_cast<uint8_t>(may & sixel.can & (gap ? gap_may : 0x3F));
+                        if ((m & ~can) == 0) {
+                            run += gap + width_of(x);
+                            gap = 0;
+                            must = m;
+                            may = can;
+                            continue;
+                        }
+                    }
+                    append_run(to, static_cast<char>('?' + must), run);
+                    append_run(to, '?', gap);
+                    gap = 0;
+                    if (sixel.colour != chosen) {
+                        to += '#';
+                        append_number(to, sixel.colour);
+                        chosen = sixel.colour;
+                    }
+                    run_colour = sixel.colour;
+                    must = need;
+                    may = sixel.can;
+                    run = width_of(x);
                 }
-                append_run(out, static_cast<char>('?' + must), run);
-                append_run(out, '?', gap);
-                gap = 0;
-                if (sixel.colour != selected) {
-                    out += '#';
-                    append_number(out, sixel.colour);
-                    selected = sixel.colour;
-                }
-                run_colour = sixel.colour;
-                must = need;
-                may = sixel.can;
-                run = width_of(x);
+                append_run(to, static_cast<char>('?' + must), run);
             }
-            append_run(out, static_cast<char>('?' + must), run);
+        };
+        int selected_as_they_are = selected;
+        band_as_they_are_.clear();
+        draw_passes(left, selected_as_they_are, band_as_they_are_);
+        band_over_black_.clear();
+        int selected_over_black = black;
+        // Over black, the pixels left out are drawn too: in colours this picture defines.
+        bool over_black = defined[black];
+        for (int x = 0; x < columns && over_black; ++x)
+            for (uint8_t i = 0; i < counts[x]; ++i)
+                over_black = over_black && defined[as_they_are[x][i].colour];
+        if (over_black) {
+            std::memcpy(sixels, as_they_are, sizeof sixels);
+            int not_black = 0;
+            for (int x = 0; x < columns; ++x) {
+                uint8_t n = 0;
+                for (uint8_t i = 0; i < counts[x]; ++i) {
+                    if (sixels[x][i].colour == black) continue;
+                    sixels[x][n] = sixels[x][i];
+                    sixels[x][n].bits = sixels[x][n].can;
+                    ++n;
+                }
+                counts[x] = n;
+                not_black += n;
+            }
+            if (selected != black) {
+                band_over_black_ += '#';
+                append_number(band_over_black_, black);
+            }
+            append_run(band_over_black_, static_cast<char>('?' + (1 << rows) - 1), picture_width_);
+            if (not_black > 0) band_over_black_ += '$';
+            draw_passes(not_black, selected_over_black, band_over_black_);
+        }
+        if (over_black && band_over_black_.size() < band_as_they_are_.size()) {
+            out += band_over_black_;
+            selected = selected_over_black;
+        } else {
+            out += band_as_they_are_;
+            selected = selected_as_they_are;
         }
         if (band_top + 6 < height) out += '-';
     }

@@ -55,7 +55,8 @@ class SixelEncoder final : public PictureEncoder {
     std::vector<std::array<uint8_t, 3>> registers_;  // their colours, in percent
     // Each source pixel's colour in percent (0 is black), this frame and as last sent.
     std::vector<uint32_t> colours_, last_colours_;
-    std::vector<uint16_t> drawn_;  // the registers of the rows being sent
+    std::vector<uint16_t> drawn_;                     // the registers of the rows being sent
+    std::string band_as_they_are_, band_over_black_;  // a band drawn either way
 };
 
 }  // namespace host::terminal
