@@ -155,6 +155,22 @@ TEST(IntroExe, TheCloseButtonActsAsEsc) {
     }
 }
 
+// Started from cmd.exe, which waits for it in a command line: the credit line on cmd's
+// output, then cmd goes on with the return code, 0.
+TEST(IntroExe, FromCmdTheCreditLineAndTheReturnCode) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    Wine wine;
+    auto cmd = wine.start("cmd", {"/c", windows_path(INTRO_EXE) + " && echo the return code was 0"},
+                          x.display());
+    ASSERT_NE(intro_window(x.display(), 30), "") << cmd->err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    tap(x.display(), {"Escape"});
+    ASSERT_TRUE(cmd->wait(20));
+    EXPECT_EQ(cmd->exit_code(), 0);
+    EXPECT_EQ(cmd->out(), credit + "the return code was 0\r\n");
+}
+
 // Its answers on the streams it was given, as from a console, though a program of the GUI
 // subsystem: the version and the usage on stdout, exit 0; a setting it does not take or an
 // X11 screen saver's argument in one line on stderr, exit 2, before any window opens.
