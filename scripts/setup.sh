@@ -32,7 +32,8 @@ packages_for() {
 
 wanted=()
 for group in "$@"; do
-    for p in $(packages_for "$group"); do wanted+=("$p"); done
+    list=$(packages_for "$group") || exit 2  # an unknown group, said on stderr
+    for p in $list; do wanted+=("$p"); done
 done
 
 # Node.js may come from elsewhere than Debian, with npm inside it; Debian's npm would clash.

@@ -156,11 +156,11 @@ int main(int argc, char** argv) {
             for (const std::string& link : links) {
                 Figures f = run(mode, columns, rows, link, &server, seconds);
                 // A program that asks nothing after each frame shows no frame's end: "-".
-                const std::string frames = f.frames_per_second > 0
-                                               ? std::to_string(f.frames_per_second).substr(0, 5)
-                                               : "-";
+                char frames[16] = "-";
+                if (f.frames_per_second > 0)
+                    std::snprintf(frames, sizeof frames, "%.1f", f.frames_per_second);
                 std::printf("%-7s %-8s %-7s %10.1f %9s %6.1f%% %9.2f %5d\n", mode.c_str(),
-                            size.c_str(), link.c_str(), f.bytes_per_second / 1000, frames.c_str(),
+                            size.c_str(), link.c_str(), f.bytes_per_second / 1000, frames,
                             100 * f.cpu, f.esc_to_credit, f.status);
                 std::fflush(stdout);
             }

@@ -14,7 +14,10 @@ own, and what each promises:
                          the zip it names holds intro.exe, intro-capture.exe (Windows
                          programs), INTRO.COM and the short text, and nothing else
 
-scripts/test.sh, which runs every test and this one with them, is left out. The web page's npm
+Then the README's other commands that run here, as written: `build/intro-capture ... --png
+frames/` (its 664 frames there) and the DOSBox command by hand (the intro in DOSBox).
+scripts/test.sh, which runs every test and this one with them, is left out, and so is the
+line for ssh, which needs another machine. The web page's npm
 packages come from the project's own node_modules (a link), not from the registry again, and
 the server is asked for a free port (`scripts/serve-web.sh 0`): port 8000 may be taken on a
 machine that runs tests side by side.
@@ -104,7 +107,7 @@ def press_esc(env):
     subprocess.run(["xdotool", "keyup", "Escape"], env=env)
 
 
-def run_sh(root, env, log):
+def run_sh(root, env, command, log):
     """scripts/run.sh: the show on the screen, then Esc."""
     with open(log, "wb") as out:
         run = subprocess.Popen(["scripts/run.sh"], cwd=root, env=env, stdin=subprocess.DEVNULL,
@@ -122,7 +125,7 @@ def run_sh(root, env, log):
     return "the show on the screen, Esc, the credit line, exit 0"
 
 
-def terminal_sh(root, env, log):
+def terminal_sh(root, env, command, log):
     """scripts/terminal.sh in a pseudo-terminal, DISPLAY set: half blocks there, no window."""
     pid, fd = pty.fork()
     if pid == 0:
@@ -160,7 +163,7 @@ def terminal_sh(root, env, log):
     return "half blocks in the terminal, no window; Esc, the credit line, exit 0"
 
 
-def video_sh(root, env, log):
+def video_sh(root, env, command, log):
     with open(log, "wb") as out:
         subprocess.run(["scripts/video.sh"], cwd=root, env=env, stdin=subprocess.DEVNULL,
                        stdout=out, stderr=out, check=True, timeout=TIMEOUT)
@@ -174,10 +177,15 @@ def video_sh(root, env, log):
     return f"intro.mp4: {probe}"
 
 
-def dos_sh(root, env, log):
+def dos_sh(root, env, command, log):
     with open(log, "wb") as out:
         dos = subprocess.Popen(["scripts/dos.sh"], cwd=root, env=env, stdin=subprocess.DEVNULL,
                                stdout=out, stderr=out)
+    return watch_dosbox(dos, env)
+
+
+def watch_dosbox(dos, env):
+    """DOSBox, started, shows the intro; then it is ended."""
     try:
         def intro_shown():
             picture = screen(env["DISPLAY"])
@@ -189,7 +197,7 @@ def dos_sh(root, env, log):
     return "DOSBox shows the intro's red text, not its own screen"
 
 
-def serve_web_sh(root, env, log):
+def serve_web_sh(root, env, command, log):
     with open(log, "wb") as errors:
         server = subprocess.Popen(["scripts/serve-web.sh", "0"], cwd=root, env=env,
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors,
@@ -215,7 +223,7 @@ def serve_web_sh(root, env, log):
     return f"{address.group(0)} serves the page ({got['intro.wasm']} for intro.wasm)"
 
 
-def windows_release_sh(root, env, log):
+def windows_release_sh(root, env, command, log):
     with open(log, "wb") as out:
         said = subprocess.run(["scripts/make-windows-release.sh"], cwd=root, env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=out,
@@ -235,6 +243,30 @@ def windows_release_sh(root, env, log):
     return f"{named.group(1)}, {named.group(2)} bytes: {', '.join(names)}"
 
 
+def capture_png(root, env, command, log):
+    with open(log, "wb") as out:
+        subprocess.run(["bash", "-c", command], cwd=root, env=env, stdin=subprocess.DEVNULL,
+                       stdout=out, stderr=out, check=True, timeout=TIMEOUT)
+    folder = re.search(r"--png (\S+)", command).group(1)
+    frames = len(list(pathlib.Path(root, folder).glob("frame-*.png")))
+    if frames != 664:  # ten seconds, Esc at frame 600, and the 64 frames of the fade
+        raise Failure(f"{folder} holds {frames} frames, not 664")
+    return f"{folder} holds its 664 frames"
+
+
+def dosbox_by_hand(root, env, command, log):
+    with open(log, "wb") as out:
+        dos = subprocess.Popen(["bash", "-c", "exec " + command], cwd=root, env=env,
+                               stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+    return watch_dosbox(dos, env)
+
+
+# The README's other commands, each found by how it starts.
+OTHER_COMMANDS = {
+    "build/intro-capture ": capture_png,
+    "dosbox ": dosbox_by_hand,
+}
+
 CHECKS = {
     "scripts/run.sh": run_sh,
     "scripts/terminal.sh": terminal_sh,
@@ -252,22 +284,24 @@ def main():
     if unchecked:
         print(f"FAIL: the README's opening commands {unchecked} have no check here")
         return 1
+    readme = (source / "README.md").read_text()
+    runs = [(c, CHECKS[c]) for c in commands if c != "scripts/test.sh"]
+    runs += [(c, check) for start, check in OTHER_COMMANDS.items()
+             for c in re.findall(f"`({re.escape(start)}[^`]+)`", readme)]
     work = tempfile.mkdtemp(prefix="intro-readme-")
     failures = 0
     try:
         root = os.path.join(work, "intro")
         fresh_copy(source, root)
-        for command in commands:
-            if command == "scripts/test.sh":
-                continue
+        for command, check in runs:
             env = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "USER")}
             env.update(HOME=os.path.join(work, "home"), SDL_AUDIODRIVER="dummy")
             os.makedirs(env["HOME"], exist_ok=True)
             xvfb, env["DISPLAY"] = dosbox_harness.start_xvfb(env, f"{SCREEN[0]}x{SCREEN[1]}")
             started = time.monotonic()
-            log = os.path.join(work, command.replace("/", "-") + ".log")
+            log = os.path.join(work, re.sub(r"\W+", "-", command)[:60] + ".log")
             try:
-                said = CHECKS[command](root, env, log)
+                said = check(root, env, command, log)
                 print(f"ok   {command} ({time.monotonic() - started:.0f} s): {said}")
             except (Failure, subprocess.SubprocessError, OSError) as failure:
                 failures += 1

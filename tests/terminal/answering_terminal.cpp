@@ -76,6 +76,7 @@ bool AnsweringTerminal::run_until(double seconds, const std::function<bool()>& d
             continue;
         }
         bytes_ += static_cast<size_t>(n);
+        read_at_ = Clock::now();
         pending_.append(buffer, static_cast<size_t>(n));
         size_t at = 0;
         for (size_t length; at < pending_.size() &&

@@ -41,6 +41,8 @@ class AnsweringTerminal {
     std::function<void()> frame_end;
 
     size_t bytes_read() const { return bytes_; }
+    // When the bytes being taken now were read.
+    Clock::time_point read_at() const { return read_at_; }
     int frames_ended() const { return frames_; }
     // When the first question came: the show begins.
     std::optional<Clock::time_point> asked_at() const { return asked_at_; }
@@ -57,6 +59,7 @@ class AnsweringTerminal {
     std::string pending_;
     Clock::time_point started_;
     size_t bytes_ = 0;
+    Clock::time_point read_at_;
     int frames_ = 0;
     bool asked_ = false;  // the start-up questions came
     std::optional<Clock::time_point> asked_at_;

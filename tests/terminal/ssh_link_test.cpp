@@ -91,7 +91,10 @@ class Screen {
         : kind_(kind),
           pixels_(terminal.columns, terminal.rows, terminal.cell_width, terminal.cell_height),
           cells_(terminal.columns, terminal.rows),
-          fit_(kind == TerminalKind::text ? PixelFit{} : graphics_fit(kind)) {}
+          fit_(kind == TerminalKind::text ? PixelFit{} : graphics_fit(kind)),
+          kitty_(host::terminal::lay_out_kitty(terminal)) {
+        pixels_.paint_kitty = false;  // read from the picture as sent
+    }
 
     void read(std::string_view bytes) {
         if (kind_ == TerminalKind::text) {
@@ -115,6 +118,15 @@ class Screen {
             }
             return p;
         }
+        if (kind_ == TerminalKind::kitty) {
+            // The frame in its margin, as sent (the encoder's tests hold what kitty enlarges).
+            const std::string& rgb = pixels_.kitty_picture;
+            for (int y = 0; y < host::frame_height && !rgb.empty(); ++y) {
+                p.append(rgb, 3 * size_t((kitty_.frame_y + y) * kitty_.width + kitty_.frame_x),
+                         3 * host::frame_width);
+            }
+            return p;
+        }
         for (int y = 0; y < host::frame_height; ++y) {
             for (int x = 0; x < host::frame_width; ++x) {
                 const auto& c =
@@ -130,6 +142,7 @@ class Screen {
     testing_pc::TerminalScreen pixels_;
     testing_pc::ModelTerminal cells_;
     PixelFit fit_;
+    host::terminal::KittyLayout kitty_;
     std::string error_;
 };
 
@@ -192,8 +205,9 @@ Watched watch(const std::string& program, const std::vector<std::string>& argume
     AnsweringTerminal user(program, arguments, options);
     Screen screen(options.kind);
     user.picture = [&](std::string_view bytes) { screen.read(bytes); };
+    // When the bytes that ended the frame came, however long the reading takes.
     user.frame_end = [&] {
-        w.shown.push_back({Clock::now(), std::hash<std::string>{}(screen.shown())});
+        w.shown.push_back({user.read_at(), std::hash<std::string>{}(screen.shown())});
     };
     EXPECT_TRUE(user.run_until(20, [&] { return user.asked_at().has_value(); }))
         << "the intro asked nothing";

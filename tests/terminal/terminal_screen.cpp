@@ -251,6 +251,8 @@ bool TerminalScreen::show_kitty() {
         return error = "the picture is not its size", false;
     }
     if (k["f"] != "24" || k["a"] != "T") return error = "not a 24-bit picture shown", false;
+    kitty_picture = rgb;
+    if (!paint_kitty) return true;
     int cells_across = std::atoi(k["c"].c_str()), cells_down = std::atoi(k["r"].c_str());
     int shown_width = cells_across * cell_width_, shown_height = cells_down * cell_height_;
     const int left = cursor_column_ * cell_width_, top = cursor_row_ * cell_height_;

@@ -37,6 +37,10 @@ class TerminalScreen {
     int pictures = 0;  // sixel pictures and kitty transmissions read
     // The keys of the last kitty picture's first command (a=T, i=1 ...).
     std::map<std::string, std::string> kitty_keys;
+    // The last kitty picture as it was sent, RGB, row after row; with `paint_kitty` false it is
+    // only kept, not painted (for a test that reads many pictures a second).
+    std::string kitty_picture;
+    bool paint_kitty = true;
 
   private:
     bool sixel(std::string_view body);

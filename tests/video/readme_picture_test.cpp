@@ -2,6 +2,10 @@
 // scripts/make-readme-picture.sh, it must be made again when the show changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "colour.h"
 #include "run_program.h"
 #include "scratch_dir.h"
@@ -37,6 +41,31 @@ TEST(ReadmePicture, HoldsEveryFrameOfTheShowsStartEscAndFadeExactly) {
         }
         ASSERT_EQ(wrong, 0u) << "frame " << k + 1 << " differs from the show's" << remake;
     }
+}
+
+// The README says how many frames and bytes the picture holds ("344 frames at 70 a second,
+// 286,397 bytes"): the picture's own figures.
+TEST(ReadmePicture, TheReadmeGivesItsFramesAndBytes) {
+    auto decoded =
+        run_program(FFMPEG, {"-nostdin", "-v", "error", "-i", README_PICTURE, "-fps_mode",
+                             "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ASSERT_EQ(decoded.exit_code, 0) << decoded.err;
+    // The number before the words and the one after them, its commas left out.
+    std::string readme = testing_pc::read_file(README);
+    std::replace(readme.begin(), readme.end(), '\n', ' ');
+    const std::string words = " frames at 70 a second, ";
+    auto at = readme.find(words);
+    ASSERT_NE(at, std::string::npos) << "the README gives no frames and bytes of its picture";
+    auto start = readme.find_last_not_of("0123456789", at - 1) + 1;
+    std::string frames = readme.substr(start, at - start), bytes;
+    for (size_t i = at + words.size();
+         i < readme.size() &&
+         (std::isdigit(static_cast<unsigned char>(readme[i])) || readme[i] == ',');
+         ++i)
+        if (readme[i] != ',') bytes += readme[i];
+    ASSERT_FALSE(frames.empty() || bytes.empty());
+    EXPECT_EQ(std::stoul(frames), decoded.out.size() / (3 * 64000));
+    EXPECT_EQ(std::stoul(bytes), std::filesystem::file_size(README_PICTURE));
 }
 
 }  // namespace

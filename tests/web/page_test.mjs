@@ -58,10 +58,12 @@ for (const thread of ['worker', 'main']) {
     await page.waitForFunction(() => intro.thread !== '');
     assert.equal(await page.evaluate(() => intro.thread), thread);
   }
-  // `except` tells a message that is no fault of the page's.
-  async function closeWithoutErrors({page, messages}, except = () => false) {
+  // A screenshot in Firefox takes a style sheet of Playwright's own, which the page's policy
+  // keeps out: no fault of the page's.
+  const playwrightsStyle = (m) => browserName === 'firefox' && /inline style \(style-src-elem\)/.test(m.text);
+  async function closeWithoutErrors({page, messages}) {
     await page.close();
-    assert.deepEqual(messages.filter((m) => (m.type === 'error' || m.type === 'warning') && !except(m)), []);
+    assert.deepEqual(messages.filter((m) => (m.type === 'error' || m.type === 'warning') && !playwrightsStyle(m)), []);
   }
 
   // Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
@@ -573,15 +575,14 @@ for (const thread of ['worker', 'main']) {
     }
     assert.equal(differing, 0, `frame ${frame.number}: ${differing} pixels differ on the screen`);
     await assertSteppedFrame(frame);
-    // A screenshot in Firefox takes a style sheet of Playwright's own, which the page's policy
-    // keeps out.
-    await closeWithoutErrors(intro, (m) => browserName === 'firefox' && /inline style \(style-src-elem\)/.test(m.text));
+    await closeWithoutErrors(intro);
   });
 
 }  // for each thread
 
 // Where the show cannot start, the page says why and what to do, on the page: the text of
-// its status line, which is visible, and nothing on the console but that.
+// its status line, which is visible, and nothing on the console but that. Where the browser
+// lets it start all the same (`runs`), the show runs instead.
 async function openFailing(address, prepare = async () => {}) {
   const page = await browser.newPage({viewport: {width: 960, height: 720}});
   const messages = [];
@@ -589,8 +590,13 @@ async function openFailing(address, prepare = async () => {}) {
   page.on('pageerror', (e) => messages.push({type: 'error', text: e.message}));
   await prepare(page);
   await page.goto(address);
-  await page.waitForFunction(() => intro.cannotStart !== '');
+  await page.waitForFunction(() => intro.cannotStart !== '' || intro.thread !== '');
   const said = await page.evaluate(() => intro.cannotStart);
+  if (!said) {
+    await waitForFrame(page, 3);
+    await page.close();
+    return {said, messages};
+  }
   assert.equal(await page.locator('#status').textContent(), said);
   assert.ok(await page.locator('#status').isVisible(), 'the explanation is on the screen');
   await page.close();
@@ -601,6 +607,8 @@ const cannotStart = [
   {
     what: 'index.html opened from the file system',
     address: () => pathToFileURL(path.join(pageDir, 'index.html')).href,
+    // Firefox loads intro.wasm beside a page opened as a file, and the show runs.
+    runs: browserName === 'firefox',
     said: 'The intro cannot start here: a page opened as a file may not load intro.wasm.\n' +
           'Open intro.html instead, or serve this folder (scripts/serve-web.sh).',
   },
@@ -612,9 +620,10 @@ const cannotStart = [
           'The intro is made of it: a browser of 2017 or later runs it.',
   },
 ];
-for (const {what, address, prepare, said} of cannotStart) {
+for (const {what, address, prepare, runs, said} of cannotStart) {
   test(`${what}: the page says why it cannot start and what to do`, async () => {
     const failing = await openFailing(address(), prepare);
+    if (runs && !failing.said) return;
     assert.equal(failing.said, said);
     // The browser's own line about the file it refused may come too.
     assert.deepEqual(failing.messages.filter((m) => m.text.startsWith('intro:')),

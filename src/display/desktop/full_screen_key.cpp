@@ -15,4 +15,11 @@ FullScreenKey::Action FullScreenKey::on_key(uint32_t key, bool enter, bool press
     return Action::pass;
 }
 
+bool FullScreenKey::route(uint32_t key, bool enter, bool pressed, bool alt, PcKey pc_key,
+                          Input& input) {
+    Action action = on_key(key, enter, pressed, alt);
+    if (action == Action::pass) send_key(pc_key, pressed, input);
+    return action == Action::toggle;
+}
+
 }  // namespace host::desktop

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "input.h"
+#include "pc_keys.h"
+
 namespace host::desktop {
 
 class FullScreenKey {
@@ -13,6 +16,9 @@ class FullScreenKey {
     // A key went down or up. `key` names it in the window system's own numbers (never 0),
     // `enter` says whether it is one of the Enter keys, `alt` whether an Alt key is held.
     Action on_key(uint32_t key, bool enter, bool pressed, bool alt);
+    // The same, the key passed on to the PC as `pc_key` through `input`: true where the window
+    // is to switch between full screen and a window.
+    bool route(uint32_t key, bool enter, bool pressed, bool alt, PcKey pc_key, Input& input);
     // The keyboard left the window: no key is held any more.
     void forget() { held_ = 0; }
 

@@ -153,16 +153,10 @@ class SdlWindow final : public Window {
         SDL_Scancode code = key.keysym.scancode;
         bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
         bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-        switch (full_screen_key_.on_key(static_cast<uint32_t>(code), enter, pressed, alt)) {
-            case desktop::FullScreenKey::Action::toggle:
-                set_full_screen(!full_screen_);
-                return;
-            case desktop::FullScreenKey::Action::keep:
-                return;
-            case desktop::FullScreenKey::Action::pass:
-                break;
+        if (full_screen_key_.route(static_cast<uint32_t>(code), enter, pressed, alt, pc_key(code),
+                                   input_)) {
+            set_full_screen(!full_screen_);
         }
-        desktop::send_key(pc_key(code), pressed, input_);
     }
 
     // Where no window manager runs to make it so, the window covers the display itself; back

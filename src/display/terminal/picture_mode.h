@@ -15,11 +15,6 @@ enum class ModeSetting : uint8_t { automatic, kitty, sixel, blocks, ascii };
 // other value.
 ModeSetting mode_setting();
 
-// Whether the questions need asking at all.
-inline bool needs_asking(ModeSetting setting) {
-    return setting == ModeSetting::automatic;
-}
-
 // Graphics where the terminal said it shows them and its cell size in pixels is known; half
 // blocks otherwise, in 24-bit colour only where the terminal says it has it. Half blocks are
 // UTF-8: where the text is not (`utf8` false), an ASCII picture takes their place.

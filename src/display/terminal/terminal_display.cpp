@@ -89,7 +89,8 @@ void TerminalDisplay::open() {
     ModeSetting setting = mode_setting();
     abilities_ = {};
     std::string heard;  // an Esc typed meanwhile is kept
-    // Asked also where the mode is chosen: its answers pace the frames.
+    // Asked also where the mode is chosen (which then takes nothing from the answers but the
+    // sizes): the answers pace the frames.
     if (files_.keys_from_output()) {
         std::string object;
         const std::string shared = shared_memory_question(object);
@@ -97,18 +98,6 @@ void TerminalDisplay::open() {
         forget_question(object);
     }
     paced_ = abilities_.answered;
-    if (!needs_asking(setting)) {
-        TerminalAbilities answered = abilities_;
-        abilities_ = {};
-        abilities_.cell_width = answered.cell_width;
-        abilities_.cell_height = answered.cell_height;
-        abilities_.text_width = answered.text_width;
-        abilities_.text_height = answered.text_height;
-        abilities_.colour_registers = answered.colour_registers;
-        abilities_.sixel_max_width = answered.sixel_max_width;
-        abilities_.sixel_max_height = answered.sixel_max_height;
-        abilities_.kitty_shared_memory = answered.kitty_shared_memory;
-    }
     const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
                         says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()),

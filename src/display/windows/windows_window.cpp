@@ -277,16 +277,10 @@ class GdiWindow final : public desktop::Window {
         // The main Enter key and the keypad's are one virtual key, told apart by the flag of
         // the extended keys.
         uint32_t name = key == VK_RETURN ? key | (flags & 1u << 24) : key;
-        switch (full_screen_key_.on_key(name, key == VK_RETURN, pressed, alt_held(flags))) {
-            case desktop::FullScreenKey::Action::toggle:
-                set_full_screen(!full_screen_);
-                return;
-            case desktop::FullScreenKey::Action::keep:
-                return;
-            case desktop::FullScreenKey::Action::pass:
-                break;
+        if (full_screen_key_.route(name, key == VK_RETURN, pressed, alt_held(flags),
+                                   pc_key(key, flags), input_)) {
+            set_full_screen(!full_screen_);
         }
-        desktop::send_key(pc_key(key, flags), pressed, input_);
     }
 
     // Full screen: no frame, over the whole monitor the window is on. Windowed: the frame, at
@@ -392,17 +386,20 @@ class GdiWindow final : public desktop::Window {
     }
 
     // Paced by the display: the frame is on the screen once the compositor has shown it on
-    // `refreshes_` refreshes. A minimised window is not composed; it waits as long by the clock.
+    // `refreshes_` refreshes. Where it composes nothing (a minimised window) or stops waiting
+    // for its refresh, a frame still lasts as long as those refreshes, by the clock, from the
+    // end of the last one: the show never races.
     void wait_for_refreshes() {
         if (refreshes_ == 0) return;
-        if (!window_ || IsIconic(window_)) {
-            auto period = std::chrono::duration<double>(refreshes_ / refresh_rate_);
-            sleep_until(std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
-            return;
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(refreshes_ / refresh_rate_));
+        if (window_ && !IsIconic(window_)) {
+            for (int i = 0; i < refreshes_; ++i)
+                DwmFlush();
         }
-        for (int i = 0; i < refreshes_; ++i)
-            DwmFlush();
+        if (Clock::now() - last_frame_end_ < period / 2) sleep_until(last_frame_end_ + period);
+        last_frame_end_ = Clock::now();
     }
 
     // Where the desktop's compositor names a refresh rate and waiting for its next composition
@@ -449,6 +446,7 @@ class GdiWindow final : public desktop::Window {
     desktop::PixelPalette palette_;
     desktop::DrawTimes times_;
 
+    std::chrono::steady_clock::time_point last_frame_end_{};  // paced by the display
     bool measured_ = false;
     double refresh_rate_ = 0;
     int refreshes_ = 0;
