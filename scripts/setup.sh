@@ -2,7 +2,7 @@
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
 # Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, web-test,
-# package, chroot, picture, windows
+# package, chroot, picture, windows, coverage
 set -euo pipefail
 
 packages_for() {
@@ -24,13 +24,16 @@ packages_for() {
         # The Windows programs, built with mingw-w64 and tested under Wine on an Xvfb
         # (dpkg-dev unpacks libpng's source package, icoutils makes the icon, zip the archive).
         windows) echo "g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 xvfb xdotool dpkg-dev icoutils zip" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows)" >&2; exit 2 ;;
+        # The lines the fuzz targets cover, by hand (llvm-profdata, llvm-cov; docs/testing.md).
+        coverage) echo "llvm" ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows, coverage)" >&2; exit 2 ;;
     esac
 }
 
 wanted=()
 for group in "$@"; do
-    for p in $(packages_for "$group"); do wanted+=("$p"); done
+    list=$(packages_for "$group") || exit 2  # an unknown group, said on stderr
+    for p in $list; do wanted+=("$p"); done
 done
 
 # Node.js may come from elsewhere than Debian, with npm inside it; Debian's npm would clash.

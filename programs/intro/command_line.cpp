@@ -7,6 +7,16 @@
 
 namespace intro_app {
 
+#ifdef _WIN32
+// intro.exe: no screen saver of X11's there.
+const char usage_text[] =
+    "usage: intro [options]\n"
+    "Shows the intro full screen, in real time; Esc ends it, Alt+Enter switches to a window.\n"
+    "  --help            show this text\n"
+    "  --version         show the program's name and version\n"
+    "Exit status: 0 when the show has ended, 1 when it could not be shown or the credit line\n"
+    "not written, 2 for a bad argument or setting.\n";
+#else
 const char usage_text[] =
     "usage: intro [options]\n"
     "Shows the intro full screen, in real time; Esc ends it.\n"
@@ -18,6 +28,7 @@ const char usage_text[] =
     "Exit status: 0 when the show has ended, 1 when it could not be shown or the credit line\n"
     "not written, 2 for a bad argument or setting; 128+N when signal N ended it at once\n"
     "(129 SIGHUP, 131 SIGQUIT, 130 or 143 for a second SIGINT or SIGTERM).\n";
+#endif
 
 const char version_text[] = "intro " INTRO_VERSION "\n";
 

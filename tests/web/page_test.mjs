@@ -58,10 +58,12 @@ for (const thread of ['worker', 'main']) {
     await page.waitForFunction(() => intro.thread !== '');
     assert.equal(await page.evaluate(() => intro.thread), thread);
   }
-  // `except` tells a message that is no fault of the page's.
-  async function closeWithoutErrors({page, messages}, except = () => false) {
+  // A screenshot in Firefox takes a style sheet of Playwright's own, which the page's policy
+  // keeps out: no fault of the page's.
+  const playwrightsStyle = (m) => browserName === 'firefox' && /inline style \(style-src-elem\)/.test(m.text);
+  async function closeWithoutErrors({page, messages}) {
     await page.close();
-    assert.deepEqual(messages.filter((m) => (m.type === 'error' || m.type === 'warning') && !except(m)), []);
+    assert.deepEqual(messages.filter((m) => (m.type === 'error' || m.type === 'warning') && !playwrightsStyle(m)), []);
   }
 
   // Pixels of one RGBA picture that match `test`, counted inside and outside rows 90 to 100.
@@ -573,9 +575,7 @@ for (const thread of ['worker', 'main']) {
     }
     assert.equal(differing, 0, `frame ${frame.number}: ${differing} pixels differ on the screen`);
     await assertSteppedFrame(frame);
-    // A screenshot in Firefox takes a style sheet of Playwright's own, which the page's policy
-    // keeps out.
-    await closeWithoutErrors(intro, (m) => browserName === 'firefox' && /inline style \(style-src-elem\)/.test(m.text));
+    await closeWithoutErrors(intro);
   });
 
 }  // for each thread

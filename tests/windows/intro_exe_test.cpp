@@ -155,14 +155,59 @@ TEST(IntroExe, TheCloseButtonActsAsEsc) {
     }
 }
 
-// A setting it does not take: one line on stderr, exit code 2, before any window opens.
-TEST(IntroExe, ABadSettingIsNamedInOneLineWithExitCode2) {
+// Started from cmd.exe, which waits for it in a command line: the credit line on cmd's
+// output, then cmd goes on with the return code, 0.
+TEST(IntroExe, FromCmdTheCreditLineAndTheReturnCode) {
+    XServer x(640, 480);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     Wine wine;
-    auto intro = wine.start(INTRO_EXE, {}, "", {{"INTRO_PACE", "fast"}});
-    ASSERT_TRUE(intro->wait(30));
-    EXPECT_EQ(intro->exit_code(), 2);
-    EXPECT_EQ(intro->out(), "");
-    EXPECT_EQ(intro->err(), "intro: INTRO_PACE is 'fast', not auto, display or vga\n");
+    auto cmd = wine.start("cmd", {"/c", windows_path(INTRO_EXE) + " && echo the return code was 0"},
+                          x.display());
+    ASSERT_NE(intro_window(x.display(), 30), "") << cmd->err();
+    ASSERT_TRUE(shot_with_text(x.display(), 20));
+    tap(x.display(), {"Escape"});
+    ASSERT_TRUE(cmd->wait(20));
+    EXPECT_EQ(cmd->exit_code(), 0);
+    EXPECT_EQ(cmd->out(), credit + "the return code was 0\r\n");
+}
+
+// Its answers on the streams it was given, as from a console, though a program of the GUI
+// subsystem: the version and the usage on stdout, exit 0; a setting it does not take or an
+// X11 screen saver's argument in one line on stderr, exit 2, before any window opens.
+TEST(IntroExe, AnswersOnTheStreamsItWasGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        Environment env;
+        int exit_code;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"--version"}, {}, 0, "intro " INTRO_VERSION "\n", ""},
+        {{},
+         {{"INTRO_PACE", "fast"}},
+         2,
+         "",
+         "intro: INTRO_PACE is 'fast', not auto, display or vga\n"},
+        {{"-root"},
+         {},
+         2,
+         "",
+         "intro: -root and -window-id are for screen savers on X11, not on Windows\n"},
+    };
+    Wine wine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? c.env.front().first : c.args.front());
+        auto intro = wine.start(INTRO_EXE, c.args, "", c.env);
+        ASSERT_TRUE(intro->wait(30));
+        EXPECT_EQ(intro->exit_code(), c.exit_code);
+        EXPECT_EQ(intro->out(), c.out);
+        EXPECT_EQ(intro->err(), c.err);
+    }
+    auto usage = wine.start(INTRO_EXE, {"--help"}, "");
+    ASSERT_TRUE(usage->wait(30));
+    EXPECT_EQ(usage->exit_code(), 0);
+    EXPECT_TRUE(usage->out().starts_with("usage: intro [options]\n")) << usage->out();
+    EXPECT_EQ(usage->out().find("-root"), std::string::npos);
 }
 
 }  // namespace

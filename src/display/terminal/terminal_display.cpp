@@ -48,6 +48,9 @@ constexpr size_t small_frame = 4096;
 // A terminal that stops answering (a link that froze, a terminal that took over another's
 // answers) gets another frame this long after the last answer, so that the picture goes on.
 constexpr auto answer_wait_limit = std::chrono::seconds(3);
+// Before a stop gives the terminal back, how long the answers to the frames on their way may
+// take: those that came later would reach the shell as typed input.
+constexpr auto stop_answer_wait = std::chrono::milliseconds(300);
 // Where the terminal does not say, a character cell's size in pixels.
 constexpr int assumed_cell_width = 10, assumed_cell_height = 20;
 
@@ -260,6 +263,11 @@ void TerminalDisplay::paint_frames() {
         }
         bool refit = false;
         if (take_suspend()) {
+            std::unique_lock lock(mutex_);
+            frame_ready_.wait_for(lock, stop_answer_wait, [&] {
+                return answers_ - answers_taken >= on_the_way.size() || closing_;
+            });
+            lock.unlock();
             suspend();
             refit = true;               // drawn whole on the screen taken over again
         } else if (take_continued()) {  // stopped from outside: the shell may have changed things

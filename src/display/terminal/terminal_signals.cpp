@@ -24,6 +24,15 @@ bool quit_signal_taken[NSIG];
 struct sigaction previous_actions[NSIG];
 sigset_t previous_mask;  // of the thread that took the signals
 
+// SIGTSTP and SIGCONT: taken by the painter's thread alone, in the order they come.
+sigset_t stop_and_continue() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
+
 sigset_t suspend_only() {
     sigset_t set;
     sigemptyset(&set);
@@ -44,8 +53,11 @@ void on_suspend(int) {
     suspend_asked = 1;
 }
 
+// A stop asked for and not yet made is made by whatever stopped the program meanwhile (the
+// kernel drops a pending SIGTSTP on SIGCONT likewise).
 void on_continue(int) {
     continued = 1;
+    suspend_asked = 0;
 }
 
 void on_ending_signal(int signal_number) {
@@ -62,10 +74,15 @@ void on_crash(int signal_number, siginfo_t* info, void*) {
     if (info->si_code <= 0) raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int)) {
+// `held`: the signals that wait while the handler runs.
+void install(int signal_number, void (*handler)(int), const sigset_t* held = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    if (held) {
+        action.sa_mask = *held;
+    } else {
+        sigemptyset(&action.sa_mask);
+    }
     action.sa_flags = SA_RESTART;
     sigaction(signal_number, &action, &previous_actions[signal_number]);
 }
@@ -87,7 +104,7 @@ void uninstall(int signal_number) {
 void take_signals(void (*end_suddenly)()) {
     ending_hook = end_suddenly;
     // Held from here on, by the threads started from here on too, but the one that stops.
-    sigset_t set = suspend_only();
+    sigset_t set = stop_and_continue();
     pthread_sigmask(SIG_BLOCK, &set, &previous_mask);
     resized = 1;
     for (int signal_number : ending_signals)
@@ -106,8 +123,10 @@ void take_signals(void (*end_suddenly)()) {
     struct sigaction current {};
     sigaction(SIGTSTP, nullptr, &current);
     suspend_taken = current.sa_handler == SIG_DFL;
-    if (suspend_taken) install(SIGTSTP, on_suspend);
-    install(SIGCONT, on_continue);
+    // Each waits for the other's handler: a SIGCONT after a SIGTSTP takes it back, never one
+    // before it.
+    if (suspend_taken) install(SIGTSTP, on_suspend, &set);
+    install(SIGCONT, on_continue, &set);
 }
 
 void release_signals() {
@@ -127,7 +146,8 @@ void release_signals() {
 }
 
 void take_suspend_here() {
-    hold_suspend(SIG_UNBLOCK);
+    sigset_t set = stop_and_continue();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool resize_pending() {

@@ -5,12 +5,12 @@
 
 namespace host::terminal {
 
-// From now on: SIGWINCH, SIGCONT and SIGTSTP (unless ignored) are noted, SIGTSTP only by the
-// thread that calls take_suspend_here() (the calling thread, and the threads it starts, hold
-// it blocked until release_signals); SIGHUP and SIGQUIT call
-// `end_suddenly`, then end the program as they would have; so do SIGINT and SIGTERM when the
-// program leaves them to their default; a crash gives the terminal back and then takes its own
-// course. Async-signal-safe work only in `end_suddenly`.
+// From now on: SIGWINCH, SIGCONT and SIGTSTP (unless ignored) are noted, SIGTSTP and SIGCONT
+// only by the thread that calls take_suspend_here() (the calling thread, and the threads it
+// starts, hold them blocked until release_signals), so that each is taken in the order they
+// came; SIGHUP and SIGQUIT call `end_suddenly`, then end the program as they would have; so
+// do SIGINT and SIGTERM when the program leaves them to their default; a crash gives the
+// terminal back and then takes its own course. Async-signal-safe work only in `end_suddenly`.
 void take_signals(void (*end_suddenly)());
 // Puts back what the signals did before.
 void release_signals();
@@ -21,9 +21,10 @@ bool resize_pending();
 bool take_resize();
 
 // Whether SIGTSTP came (Ctrl+Z, or sent by the shell) since it was last asked: the terminal
-// is to be given back and the program stopped.
+// is to be given back and the program stopped. A SIGCONT since then takes it back: whatever
+// stopped the program meanwhile (SIGTTOU in the background) was that stop.
 bool suspend_pending();
-// This thread is the one that takes SIGTSTP, and stops the program.
+// This thread is the one that takes SIGTSTP and SIGCONT, and stops the program.
 void take_suspend_here();
 bool take_suspend();
 // Stops the program here, as SIGTSTP would have, and returns once it goes on (at once where
