@@ -344,6 +344,25 @@ TEST(TerminalIntro, CtrlZFiftyTimesInARowEachStopLeavesTheTerminalAsFound) {
     expect_ends_after_fg(pane, *pid);
 }
 
+// The answers to the last frames' questions come before the terminal is given back: none
+// reaches the shell as typed input ("^[[?1;2c" before the command typed next).
+TEST(TerminalIntro, NoAnswerReachesTheShellAfterTheShowEnds) {
+    TmuxPane pane(TmuxPane::Shell{}, 80, 25);
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        pane.type_line(program);
+        wait_for_show(pane, 80, 25, 20);
+        pane.send_keys({"Escape"});
+        EXPECT_TRUE(eventually(20, [&] { return pane.state() == "alternate_on=0 cursor_flag=1"; }));
+        const std::string typed = "typed-" + std::to_string(run);
+        pane.type_line("echo " + typed);
+        EXPECT_TRUE(eventually(10, [&] {
+            return pane.capture().find("\n" + typed + "\n") != std::string::npos;
+        })) << pane.capture();
+        EXPECT_EQ(pane.capture().find("not found"), std::string::npos) << pane.capture();
+    }
+}
+
 // Signals from outside in storms: stops and continues from elsewhere (continued behind the
 // shell's back, the program stops again as it reaches for the terminal), and continues alone.
 // Then one more stop, fg and Esc.

@@ -1,5 +1,6 @@
 #include "terminal_display.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -146,7 +147,6 @@ void TerminalDisplay::frame_answered() {
 void TerminalDisplay::close() {
     if (!open_) return;
     open_ = false;
-    keys_.stop();
     stop_writing_ = true;
     {
         std::lock_guard lock(mutex_);
@@ -156,9 +156,18 @@ void TerminalDisplay::close() {
     // What the terminal has not read yet of the last frames is dropped (which also frees a
     // painter waiting to write), so that a slow link gives the terminal back without making it
     // draw them first. Giving it back ends any sequence cut short.
+    bool all_read = unread_output() == 0;
     tcflush(files_.output(), TCOFLUSH);
     painter_.join();
+    all_read = all_read && unread_output() == 0;
     tcflush(files_.output(), TCOFLUSH);
+    // Where the terminal has read every question, their answers come at once: they are waited
+    // for, so that none reaches the shell as typed input.
+    if (all_read) {
+        std::unique_lock lock(mutex_);
+        frame_ready_.wait_for(lock, stop_answer_wait, [this] { return answers_ >= questions_; });
+    }
+    keys_.stop();
     modes_.leave();
     release_signals();
     farewell_text = nullptr;
@@ -182,12 +191,18 @@ void TerminalDisplay::end_suddenly() {
     errno = saved_errno;
 }
 
+int TerminalDisplay::unread_output() const {
+    int bytes = 0;
+    return ioctl(files_.output(), TIOCOUTQ, &bytes) == 0 ? bytes : -1;
+}
+
 TerminalGeometry TerminalDisplay::geometry() const {
     return geometry_from(terminal_size(files_.output()), abilities_);
 }
 
-bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
+bool TerminalDisplay::write_unless_closing(const std::string& bytes, bool& whole) {
     size_t at = 0;
+    whole = false;
     while (at < bytes.size()) {
         painter_writing = true;
         if (stop_writing_ || ended_suddenly) {
@@ -200,6 +215,7 @@ bool TerminalDisplay::write_unless_closing(const std::string& bytes) {
         if (written.gone) return false;
         at += written.count;
     }
+    whole = true;
     return true;
 }
 
@@ -298,7 +314,12 @@ void TerminalDisplay::paint_frames() {
                 if (on_the_way.empty()) last_answer = Clock::now();
                 on_the_way.push_back(out.size());
             }
-            terminal_gone = !write_unless_closing(out);
+            bool whole = false;
+            terminal_gone = !write_unless_closing(out, whole);
+            if (paced_ && whole) {
+                std::lock_guard lock(mutex_);
+                ++questions_;  // its answer to come
+            }
         }
         if (closing) return;
     }

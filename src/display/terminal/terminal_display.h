@@ -61,9 +61,12 @@ class TerminalDisplay final : public Display {
     // Gives the terminal back, stops, and takes it over again once continued.
     void suspend();
     TerminalGeometry geometry() const;
+    // The bytes written that the terminal has not read yet; -1 where it does not say.
+    int unread_output() const;
     // Writes `bytes` in pieces, giving up between two when the display closes (or the program
     // ends at once).
-    bool write_unless_closing(const std::string& bytes);
+    // `whole`: all of them written.
+    bool write_unless_closing(const std::string& bytes, bool& whole);
     // The key reader heard the answer to a frame's question.
     void frame_answered();
 
@@ -82,8 +85,9 @@ class TerminalDisplay final : public Display {
     ScreenChanges pending_changes_;  // since the frame the painter took last
     bool fresh_ = false;
     bool closing_ = false;
-    bool paced_ = false;    // frames wait for the terminal's answers
-    uint64_t answers_ = 0;  // the frames' questions answered
+    bool paced_ = false;      // frames wait for the terminal's answers
+    uint64_t answers_ = 0;    // the frames' questions answered
+    uint64_t questions_ = 0;  // and asked
     std::atomic<bool> stop_writing_ = false;
     std::thread painter_;
 };
