@@ -323,7 +323,8 @@ CellPainter::Move CellPainter::plan_move(int from, int to) const {
             move.row_way = Move::line_feeds;
             row_cost = down;
         }
-        // ESC M, a line up, scrolls only from the screen's top row, which it never leaves.
+        // ESC M, a line up, scrolls the screen only where the cursor is on its top row: a
+        // row above the cursor is never that.
         if (down == -1) {
             move.row_way = Move::reverse_index;
             row_cost = 2;

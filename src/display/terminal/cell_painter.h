@@ -3,7 +3,8 @@
 // only the cells that changed since the last picture are written.
 //
 // Colour changes cost the most bytes, so the changed cells are written grouped by the colours
-// they need, in reading order within a group: the stars of one shade, then the next shade. A
+// they need, within a group each next the one the cursor reaches in the fewest bytes: the
+// stars of one shade, then the next shade. A
 // row whose picture moved left as a whole (the scrolling text) is shifted in the terminal.
 //
 // Colours go out as 24-bit colour codes, or as entries of the 256-colour palette for terminals
