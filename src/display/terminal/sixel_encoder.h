@@ -2,7 +2,8 @@
 // frame's colours become the picture's colour registers, the picture is enlarged by whole
 // factors (or, in a terminal smaller than 320 x 200 pixels, shrunk as the half blocks are:
 // each pixel the brightest of those it covers), and each frame sends again only the cell rows
-// whose pixels changed.
+// whose pixels changed: in a terminal known to keep what a picture leaves out (sixel_habits.h),
+// only the pixels that changed.
 //
 // The picture covers whole cells: black fills it out to the right of and below the frame, so
 // that no cell is left partly covered (terminals show the rest of such a cell in a colour of
