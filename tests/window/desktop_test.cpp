@@ -459,7 +459,7 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
 TEST(Settings, ADisplayThatCannotBeOpenedIsNamedAndWhyBeforeTheTerminalShowsTheIntro) {
     const std::string display = ":999";
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X999")) << "an X server is at :999";
-    const std::string why = "intro: cannot connect to the X display :999 (DISPLAY): ";
+    const std::string why = "intro: cannot connect to the X display ':999' (DISPLAY): ";
     bool sent_esc = false;
     // A terminal the show can be drawn in as half blocks, whatever the tests' own.
     const Environment env{{"DISPLAY", display}, {"TERM", "xterm-256color"}, {"LC_ALL", "C.UTF-8"}};

@@ -25,18 +25,18 @@ def cases(runtime):
     return [
         ({}, *shown(f"{NO_X}; {NO_WAYLAND}")),
         ({"XDG_RUNTIME_DIR": runtime},
-         *shown(f"{NO_X}; no Wayland compositor at {runtime}/wayland-0: No such file or directory")),
+         *shown(f"{NO_X}; no Wayland compositor at '{runtime}/wayland-0': No such file or directory")),
         ({"DISPLAY": ":999"},
-         *shown("cannot connect to the X display :999 (DISPLAY): Connection refused")),
+         *shown("cannot connect to the X display ':999' (DISPLAY): Connection refused")),
         ({"WAYLAND_DISPLAY": "wayland-9"},
-         *shown("cannot find the Wayland compositor wayland-9 (WAYLAND_DISPLAY): "
+         *shown("cannot find the Wayland compositor 'wayland-9' (WAYLAND_DISPLAY): "
                 "XDG_RUNTIME_DIR is not set")),
         ({"WAYLAND_DISPLAY": "wayland-9", "XDG_RUNTIME_DIR": runtime},
-         *shown(f"cannot connect to the Wayland compositor {runtime}/wayland-9 (WAYLAND_DISPLAY): "
+         *shown(f"cannot connect to the Wayland compositor '{runtime}/wayland-9' (WAYLAND_DISPLAY): "
                 "No such file or directory")),
         ({"DISPLAY": ":999", "WAYLAND_DISPLAY": "wayland-9", "XDG_RUNTIME_DIR": runtime},
-         *shown("cannot connect to the X display :999 (DISPLAY): Connection refused; cannot "
-                f"connect to the Wayland compositor {runtime}/wayland-9 (WAYLAND_DISPLAY): "
+         *shown("cannot connect to the X display ':999' (DISPLAY): Connection refused; cannot "
+                f"connect to the Wayland compositor '{runtime}/wayland-9' (WAYLAND_DISPLAY): "
                 "No such file or directory")),
         ({"SDL_VIDEODRIVER": "bogus"},
          *shown("SDL_VIDEODRIVER is 'bogus', not one of SDL's video drivers (x11, wayland, "
@@ -45,14 +45,14 @@ def cases(runtime):
         ({"SDL_VIDEODRIVER": "wayland"}, *shown(f"SDL_VIDEODRIVER is 'wayland', and {NO_WAYLAND}")),
         ({"SDL_VIDEODRIVER": "x11"}, *shown(f"SDL_VIDEODRIVER is 'x11', and {NO_X}")),
         ({"SDL_VIDEODRIVER": "x11", "DISPLAY": ":999"},
-         *shown("SDL_VIDEODRIVER is 'x11', and cannot connect to the X display :999 (DISPLAY): "
+         *shown("SDL_VIDEODRIVER is 'x11', and cannot connect to the X display ':999' (DISPLAY): "
                 "Connection refused")),
         ({"SDL_VIDEODRIVER": "x11,wayland"},
          *shown(f"SDL_VIDEODRIVER is 'x11,wayland', 'x11': {NO_X}; 'wayland': {NO_WAYLAND}")),
         ({"INTRO_WINDOW_PATH": "wayland"},
          *shown(f"INTRO_WINDOW_PATH is 'wayland', and {NO_WAYLAND}")),
         ({"INTRO_WINDOW_PATH": "wayland", "XDG_RUNTIME_DIR": runtime},
-         *shown(f"INTRO_WINDOW_PATH is 'wayland', and no Wayland compositor at {runtime}/wayland-0: "
+         *shown(f"INTRO_WINDOW_PATH is 'wayland', and no Wayland compositor at '{runtime}/wayland-0': "
                 "No such file or directory")),
         ({"INTRO_TERMINAL": "kity"}, 2,
          "intro: INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks or ascii"),

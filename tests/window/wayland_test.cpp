@@ -143,9 +143,9 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
     } cases[] = {
         {"wayland", nowhere, 1,
          "intro: no display to show the intro on: INTRO_WINDOW_PATH is 'wayland', and cannot "
-         "connect to the Wayland compositor " +
+         "connect to the Wayland compositor '" +
              nowhere[1].second +
-             "/no-such-compositor (WAYLAND_DISPLAY): No such file or directory; and stdout is "
+             "/no-such-compositor' (WAYLAND_DISPLAY): No such file or directory; and stdout is "
              "not a terminal\n"},
         {"windows", there, 2,
          "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or "

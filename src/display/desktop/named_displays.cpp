@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quoted.h"
+
 namespace host::desktop {
 
 const char* named(const char* name) {
@@ -32,7 +34,7 @@ std::string wayland_failure() {
     auto path = wayland_socket();
     if (!path) {
         if (!name) return "no Wayland compositor (WAYLAND_DISPLAY and XDG_RUNTIME_DIR are not set)";
-        return std::string("cannot find the Wayland compositor ") + name +
+        return "cannot find the Wayland compositor " + quoted(name) +
                " (WAYLAND_DISPLAY): XDG_RUNTIME_DIR is not set";
     }
     sockaddr_un address{};
@@ -48,8 +50,8 @@ std::string wayland_failure() {
         if (fd >= 0) close(fd);
     }
     if (error == 0) return "";
-    if (!name) return "no Wayland compositor at " + *path + ": " + std::strerror(error);
-    return "cannot connect to the Wayland compositor " + *path +
+    if (!name) return "no Wayland compositor at " + quoted(*path) + ": " + std::strerror(error);
+    return "cannot connect to the Wayland compositor " + quoted(*path) +
            " (WAYLAND_DISPLAY): " + std::strerror(error);
 }
 

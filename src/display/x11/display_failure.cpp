@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "named_displays.h"
+#include "quoted.h"
 
 namespace host::x11 {
 
@@ -20,7 +21,7 @@ std::string display_failure() {
         XCloseDisplay(display);
         return "";
     }
-    std::string text = std::string("cannot connect to the X display ") + name + " (DISPLAY)";
+    std::string text = "cannot connect to the X display " + quoted(name) + " (DISPLAY)";
     if (error != 0) text += std::string(": ") + std::strerror(error);
     return text;
 }
