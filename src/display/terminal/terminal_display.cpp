@@ -30,8 +30,10 @@ namespace {
 constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
 // How often the painter looks for a resize when no frame comes.
 constexpr auto resize_poll = std::chrono::milliseconds(50);
-// How long the terminal has to answer what it can show.
-constexpr auto question_limit = std::chrono::milliseconds(250);
+// How long the terminal has to answer what it can show: nearly all answer at once, and the
+// wait ends with their last answer; a second leaves room for a link with a long round trip,
+// or a terminal still starting on a busy machine, before the show takes half blocks instead.
+constexpr auto question_limit = std::chrono::milliseconds(1000);
 // The painter writes a frame in pieces of this size, and stops between two at the end.
 constexpr size_t write_piece = 4096;
 // How long it waits at a time for a terminal that does not read, before it looks again whether
