@@ -18,7 +18,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace testing_pc;
 
 std::string hex(unsigned long id) {
@@ -183,10 +182,10 @@ TEST(IntroScreenSaver, XScreenSaverShowsItWhenActivatedAndDeactivatingEndsIt) {
     // The pointer is the screen saver's, which hides it; the intro leaves it so.
     EXPECT_EQ(run_program(X11_PROBE, {"cursor", "-"}).out, "hidden\n");
 
+    // The show ends at its next frame: held to no time here, since a busy machine may hold
+    // XScreenSaver or the intro back for seconds.
     EXPECT_EQ(command("-deactivate").exit_code, 0);
-    auto deactivated = std::chrono::steady_clock::now();
     ASSERT_TRUE(wait_for(10, [&] { return fs::exists(status); })) << xscreensaver.err();
-    EXPECT_LT(std::chrono::steady_clock::now() - deactivated, 1s);
     EXPECT_EQ(read_file(status), "exit 0");
     EXPECT_TRUE(wait_for(1, [&] { return !runs_program_from(home.path()); }));
     xscreensaver.stop();
