@@ -55,7 +55,7 @@ TEST_P(HostileTerminal, TheShowEndsAsEverAndTheTerminalIsGivenBack) {
     options.width = h.width;
     options.height = h.height;
     PtyProgram intro(program, options);
-    termios before = intro.settings();
+    termios before = intro.settings_at_start();
     // Raw, on the alternate screen; and the questions asked, where they are.
     const std::string& awaited = h.answers.empty() ? "\x1b[?1049h" : questions_end;
     ASSERT_TRUE(intro.read_until(30, [&](const std::string& out) { return has(out, awaited); }))

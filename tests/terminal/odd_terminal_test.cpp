@@ -58,7 +58,7 @@ class StalledTerminal : public ::testing::TestWithParam<StalledWayOut> {};
 TEST_P(StalledTerminal, EveryWayOutEndsTheProgram) {
     const StalledWayOut& way = GetParam();
     PtyProgram intro(program);
-    termios before = intro.settings();
+    termios before = intro.settings_at_start();
     ASSERT_TRUE(intro.read_until(20, showing)) << intro.output().size() << " bytes";
     // From now on the terminal reads nothing, until it takes nothing more.
     ASSERT_TRUE(eventually(20, [&] { return intro.full(); }));
@@ -106,7 +106,7 @@ TEST_P(StdinElsewhere, KeysComeFromTheTerminal) {
     PtyOptions options;
     options.stdin_is_terminal = false;
     PtyProgram intro(program, options);
-    termios before = intro.settings();
+    termios before = intro.settings_at_start();
     ASSERT_TRUE(intro.read_until(20, showing));
     EXPECT_FALSE(intro.settings().c_lflag & (ICANON | ECHO | ISIG)) << "not raw";
     intro.type(GetParam().keys);
@@ -128,7 +128,7 @@ TEST(OddTerminal, WithNoTerminalToReadOnlyTheOutputIsSet) {
     options.controlling = false;
     options.stdin_is_terminal = false;
     PtyProgram intro(program, options);
-    termios before = intro.settings();
+    termios before = intro.settings_at_start();
     ASSERT_TRUE(intro.read_until(20, showing));
     termios during = intro.settings();
     EXPECT_EQ(during.c_lflag, before.c_lflag);
@@ -185,7 +185,7 @@ TEST(OddTerminal, WithoutCursorAddressingSaysSoAndExits1) {
         PtyOptions options;
         options.environment = {std::string("TERM=") + term, "TERMINFO=" + dir};
         PtyProgram intro(program, options);
-        termios before = intro.settings();
+        termios before = intro.settings_at_start();
         ASSERT_EQ(intro.wait_for_exit(20), 1);
         std::string err = intro.err();
         EXPECT_TRUE(has(err, "TERM='" + std::string(term) + "'")) << err;

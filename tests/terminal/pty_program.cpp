@@ -26,6 +26,7 @@ PtyProgram::PtyProgram(const std::string& path, const PtyOptions& options) {
         static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns),
         static_cast<unsigned short>(options.width), static_cast<unsigned short>(options.height)};
     ioctl(slave_, TIOCSWINSZ, &size);
+    tcgetattr(slave_, &at_start_);
     int err[2];
     if (slave_ < 0 || pipe2(err, O_CLOEXEC) != 0) return;
     err_ = err[0];

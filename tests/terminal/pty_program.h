@@ -46,8 +46,10 @@ class PtyProgram {
     // What the program wrote to stderr, once it has ended.
     std::string err();
 
-    // The terminal's settings as they are now.
+    // The terminal's settings as they are now, and as the program found them (read before it
+    // started, so that a program quick to change them cannot change what it is compared with).
     termios settings() const;
+    const termios& settings_at_start() const { return at_start_; }
     pid_t pid() const { return pid_; }
     // The terminal's side, for a test that reads and answers by itself.
     int master() const { return master_; }
@@ -57,6 +59,7 @@ class PtyProgram {
     int master_ = -1, slave_ = -1, err_ = -1;
     std::string output_;
     std::optional<int> status_;
+    termios at_start_{};
 };
 
 // The settings compared as `stty -a` shows them: flags and control characters.
