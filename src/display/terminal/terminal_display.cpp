@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "character_set.h"
-#include "cursor_addressing.h"
 #include "picture_mode.h"
 #include "quoted.h"
 #include "shared_pictures.h"
 #include "terminal_geometry.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
+#include "terminfo.h"
 
 namespace host::terminal {
 
@@ -104,7 +104,7 @@ void TerminalDisplay::open() {
     paced_ = abilities_.answered;
     const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
-                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()),
+                        says_24_bit_colour(getenv("COLORTERM"), read_terminfo(getenv("TERM")).rgb),
                         is_utf8(character_set));
     note_.clear();
     if ((mode_ == PictureMode::ascii || mode_ == PictureMode::ascii_256) &&
@@ -338,7 +338,7 @@ std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
         return nullptr;
     }
     const char* term = getenv("TERM");
-    if (!addresses_cursor(term)) {
+    if (!read_terminfo(term).moves_cursor) {
         why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
         return nullptr;
     }
