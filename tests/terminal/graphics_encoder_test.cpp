@@ -193,8 +193,8 @@ TEST(KittyEncoder, ASmallTerminalShowsTheShrunkFrameExactly) {
     }
 }
 
-// Sent through the terminal, compressed, or through shared memory, with only the object's name
-// through the terminal.
+// Sent through the terminal as a PNG of the frame's colours, or through shared memory, with only
+// the object's name through the terminal.
 TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
     const TerminalGeometry t{160, 50, 10, 20};
     for (bool shared : {false, true}) {
@@ -214,7 +214,8 @@ TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
             EXPECT_EQ(screen.kitty_keys["p"], "1");
             EXPECT_EQ(screen.kitty_keys["q"], "2");  // no answers
             EXPECT_EQ(screen.kitty_keys["C"], "1");  // the cursor stays
-            EXPECT_EQ(screen.kitty_keys["o"], shared ? "" : "z");
+            EXPECT_EQ(screen.kitty_keys["f"], shared ? "24" : "100");  // shared: as it is
+            EXPECT_EQ(screen.kitty_keys["o"], "");
             EXPECT_EQ(screen.kitty_keys["t"], shared ? "s" : "");
             // Compressed, a frame of stars and text is a few kilobytes; shared, a name.
             EXPECT_LT(out.size(), shared ? 200u : 12000u);

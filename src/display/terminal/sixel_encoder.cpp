@@ -277,31 +277,44 @@ void SixelEncoder::gather_band(const Strips& strips, int band_top, Band& band) c
     band.rows = std::min(6, strips.height - band_top);
     band.columns = source_width_ + (picture_width_ > fit_.width ? 1 : 0);
     band.left = 0;
-    const uint16_t* from[6] = {};  // the rows of the band, nullptr where they fill it out
+    // The band's rows as the runs of them that show one row of the source (each enlarged
+    // scale_y times) or fill the picture out: the bits of each run, and where it comes from
+    // (nullptr: filling).
+    struct Run {
+        const uint16_t* from;
+        uint8_t bits;
+    };
+    Run runs[6];
+    int count = 0;
     for (int y = 0; y < band.rows; ++y) {
         const int row = strips.top + band_top + y;
-        if (row < fit_.height) {
-            from[y] =
-                drawn_.data() +
-                static_cast<size_t>((row / fit_.scale_y - strips.source_first) * source_width_);
+        const uint16_t* from =
+            row < fit_.height
+                ? drawn_.data() + static_cast<size_t>((row / fit_.scale_y - strips.source_first) *
+                                                      source_width_)
+                : nullptr;
+        if (count > 0 && runs[count - 1].from == from) {
+            runs[count - 1].bits = static_cast<uint8_t>(runs[count - 1].bits | 1 << y);
+        } else {
+            runs[count++] = {from, static_cast<uint8_t>(1 << y)};
         }
     }
     for (int x = 0; x < band.columns; ++x) {
         uint8_t n = 0;
-        for (int y = 0; y < band.rows; ++y) {
-            const uint16_t v = from[y] && x < source_width_ ? from[y][x] : filling;
+        for (int i = 0; i < count; ++i) {
+            const uint16_t v = runs[i].from && x < source_width_ ? runs[i].from[x] : filling;
             if (v == none) continue;
             const auto r = static_cast<uint16_t>(v & 0xFF);
             uint8_t k = 0;
             while (k < n && band.sixels[x][k].colour != r)
                 ++k;
             if (k == n) band.sixels[x][n++] = {r, 0, 0};
-            const auto bit = static_cast<uint8_t>(1 << y);
+            const uint8_t bits = runs[i].bits;
             if (!(v & may_be_drawn)) {
                 band.left += band.sixels[x][k].bits == 0;
-                band.sixels[x][k].bits |= bit;
+                band.sixels[x][k].bits |= bits;
             }
-            band.sixels[x][k].can |= bit;
+            band.sixels[x][k].can |= bits;
         }
         band.counts[x] = n;
     }
