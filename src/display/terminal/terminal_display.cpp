@@ -130,11 +130,7 @@ void TerminalDisplay::present(const virtual_pc::Frame& frame) {
         std::memcpy(pending_.data() + virtual_pc::frame_pixels, frame.dac,
                     virtual_pc::frame_dac_bytes);
         // Since the frame the painter took last: the frames it never saw changed things too.
-        if (frame.changes) {
-            pending_changes_.add(*frame.changes);
-        } else {
-            pending_changes_.mark_all();
-        }
+        pending_changes_.add(frame.changes);
         fresh_ = true;
     }
     frame_ready_.notify_one();
@@ -309,10 +305,9 @@ void TerminalDisplay::paint_frames() {
             out.clear();
             // A new fit (or the terminal taken over again) is drawn whole.
             if (owed && !fresh) changes->mark_all();
-            encoder->encode(
-                virtual_pc::Frame{0, frame.data(), frame.data() + virtual_pc::frame_pixels,
-                                  changes.get()},
-                out);
+            encoder->encode(virtual_pc::Frame{0, frame.data(),
+                                              frame.data() + virtual_pc::frame_pixels, *changes},
+                            out);
             changes->clear();
             owed = false;
             if (paced_) {
