@@ -94,13 +94,18 @@ std::unique_ptr<desktop::Window> open_window_run(virtual_pc::Input& input, const
     return window;
 }
 
-// Whether the terminal's ways in `run` are tried; `why` says why not where they are not.
+// Whether the terminal's ways in `run` are tried; `why` says why not where they are not (of
+// one INTRO_WINDOW_PATH names, if any).
 bool terminal_tried(const Asked& asked, const std::vector<size_t>& run, std::string& why) {
     why.clear();
+    bool of_named = false;
     for (size_t row : run) {
         std::string why_not = ways::why_not_tried(asked, row);
         if (why_not.empty()) return true;
-        if (why.empty()) why = why_not;
+        if (why.empty() || (asked.names(row) && !of_named)) {
+            why = why_not;
+            of_named = asked.names(row);
+        }
     }
     return false;
 }
