@@ -6,8 +6,8 @@
 #include "named_displays.h"
 #include "sdl_window.h"
 #include "terminal_display.h"
-#include "ways_to_watch_table.h"
 #include "wayland_window.h"
+#include "ways_to_watch_table.h"
 
 namespace host {
 
@@ -144,13 +144,14 @@ std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
             }
         }
         if (!asked.every && !asked.names_a_window()) {
-            error = "no terminal to show the intro on (INTRO_WINDOW_PATH=" +
-                    std::string(asked.value) + "): " + why_no_terminal;
+            error =
+                "no terminal to show the intro on (INTRO_WINDOW_PATH=" + std::string(asked.value) +
+                "): " + why_no_terminal;
             return nullptr;
         }
     }
-    error = "no display to show the intro on: " + one_line(why_no_window) + "; and " +
-            why_no_terminal;
+    error =
+        "no display to show the intro on: " + one_line(why_no_window) + "; and " + why_no_terminal;
     return nullptr;
 }
 

@@ -22,9 +22,10 @@ std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
 }
 
 bool list_ways(std::FILE* out) {
-    return std::fputs("windows       tried: Windows' own window, drawn with GDI\n"
-                      "chosen: windows, the only way on Windows\n",
-                      out) >= 0 &&
+    return std::fputs(
+               "windows       tried: Windows' own window, drawn with GDI\n"
+               "chosen: windows, the only way on Windows\n",
+               out) >= 0 &&
            std::fflush(out) == 0;
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 using namespace testing_pc;
 
-const std::vector<std::string> every_way = {"wayland",      "x11-render", "x11-shared",
-                                            "sdl-surface",  "sdl-renderer", "kitty",
-                                            "sixel",        "blocks",     "ascii"};
+const std::vector<std::string> every_way = {"wayland",     "x11-render",   "x11-shared",
+                                            "sdl-surface", "sdl-renderer", "kitty",
+                                            "sixel",       "blocks",       "ascii"};
 
 struct Listing {
     std::vector<std::string> names;  // each line's first word, the last line's left out
@@ -49,7 +49,8 @@ Listing list_ways(const std::string& display, const Environment& env) {
 // The line of `name`, after its name.
 std::string said_of(const Listing& listing, const std::string& name) {
     for (const std::string& line : listing.lines) {
-        if (line.starts_with(name + " ")) return line.substr(line.find_first_not_of(' ', name.size()));
+        if (line.starts_with(name + " "))
+            return line.substr(line.find_first_not_of(' ', name.size()));
     }
     return "";
 }

@@ -16,7 +16,7 @@ namespace host::sdl {
 // Each factory: the presenter, or empty with `error` saying why (empty too where the window
 // is not of the kind it draws into, such as X11's presenters on Wayland).
 using PresenterFactory = std::unique_ptr<desktop::Presenter> (*)(SDL_Window* window,
-                                                                   std::string& error);
+                                                                 std::string& error);
 
 // On X11, the picture in memory shared with the X server, which scales it (Render) where it
 // can do so exactly at the window's size, and the intro where it cannot

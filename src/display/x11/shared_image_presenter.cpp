@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "changed_areas.h"
-#include "display_failure.h"
 #include "cpu_time.h"
+#include "display_failure.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "render_scaler.h"
@@ -179,7 +179,8 @@ namespace {
 
 // Why `display` cannot have the picture in memory shared with it; empty where it can.
 std::string why_not_shared(::Display* display, bool server_may_scale) {
-    if (!XShmQueryExtension(display)) return "the X server shares no memory with the intro (MIT-SHM)";
+    if (!XShmQueryExtension(display))
+        return "the X server shares no memory with the intro (MIT-SHM)";
     if (server_may_scale && !has_render_transforms(display)) {
         return "the X server has no Render 0.6 to scale the picture with";
     }
