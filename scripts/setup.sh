@@ -11,8 +11,9 @@ packages_for() {
         window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
         test) echo "git clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client" ;;
         dos) echo "dosbox xvfb xdotool" ;;
-        # The boot disk in a PC of QEMU's (scripts/boot-disk.sh, tests/dos), mtools to read it.
-        qemu) echo "qemu-system-x86 mtools" ;;
+        # The boot disk in QEMU's PC (tests/dos; scripts/boot-disk.sh, in a window: the GUI
+        # package), mtools to read its files.
+        qemu) echo "qemu-system-x86 qemu-system-gui mtools" ;;
         # Building the web page and serving it (scripts/serve-web.sh).
         web) echo "emscripten python3" ;;
         # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.

@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t min_match = 2;
 constexpr size_t max_offset = 256 * 255;  // h - 1 must fit the stub's 8-bit CH
+// Of a match longer than this, only the whole length and the lengths up to this one are weighed:
+// a long run costs the time of its length, not of its length squared.
+constexpr size_t long_match = 64;
 
 size_t gamma_bits(size_t v) {
     size_t bits = 1;
@@ -37,28 +40,44 @@ size_t common_length(const std::vector<uint8_t>& data, size_t a, size_t b) {
     return n;
 }
 
+// The positions before each one that start with the same two bytes, nearest first: earlier[i] is
+// the nearest, earlier[earlier[i]] the next, none where it is `none`.
+constexpr size_t none = std::numeric_limits<size_t>::max();
+
+std::vector<size_t> same_pairs(const std::vector<uint8_t>& data) {
+    std::vector<size_t> earlier(data.size(), none);
+    std::vector<size_t> last(65536, none);
+    for (size_t i = 0; i + 1 < data.size(); ++i) {
+        const size_t pair = size_t{data[i]} << 8 | data[i + 1];
+        earlier[i] = last[pair];
+        last[pair] = i;
+    }
+    return earlier;
+}
+
 // From the end backwards: the cheapest way from each position to the end. For each length the
 // nearest offset that reaches it is the cheapest, so each offset only adds the lengths that no
 // nearer one reached.
 std::vector<Step> optimal_parse(const std::vector<uint8_t>& data) {
+    const std::vector<size_t> earlier = same_pairs(data);
     std::vector<Step> steps(data.size() + 1);
     steps[data.size()].bits = 0;
     for (size_t i = data.size(); i-- > 0;) {
         Step& step = steps[i];
         step = {9 + steps[i + 1].bits, 0, 1};
         size_t reached = min_match - 1;
-        for (size_t offset = 1; offset <= std::min(i, max_offset); ++offset) {
+        for (size_t j = earlier[i]; j != none && i - j <= max_offset; j = earlier[j]) {
+            if (i + reached == data.size()) break;  // no match can be longer
             // Only a match longer than the nearer ones adds anything.
-            if (i + reached >= data.size() || data[i - offset + reached] != data[i + reached]) {
-                continue;
-            }
-            const size_t length = common_length(data, i - offset, i);
+            if (data[j + reached] != data[i + reached]) continue;
+            const size_t offset = i - j;
+            const size_t length = common_length(data, j, i);
             for (size_t n = reached + 1; n <= length; ++n) {
+                if (n > long_match && n < length) n = length;  // past it, only the whole one
                 const size_t bits = match_bits(offset, n) + steps[i + n].bits;
                 if (bits < step.bits) step = {bits, offset, n};
             }
             reached = std::max(reached, length);
-            if (i + reached == data.size()) break;
         }
     }
     return steps;
