@@ -25,7 +25,10 @@ RESTART = "Press any key to restart."
 CAPTURE_FRAMES = 1400  # 20 s: far more than the show reaches by the last screendump
 BOOT_TIMEOUT = 120.0   # software emulation on a loaded machine
 RATE_SPAN = 4.0        # seconds between the first and the last screendump
-RATE_RANGE = (55.0, 75.0)
+# A busy machine holds QEMU up now and then, and a retrace missed is a frame fewer: the rate
+# falls to 60-65 with eight boots at once here. Below 45 the show would be waiting for two
+# retraces a frame (35 a second), above 75 not waiting for every one.
+RATE_RANGE = (45.0, 75.0)
 
 
 class Failure(Exception):
@@ -89,9 +92,13 @@ def run(image, boot, show):
             raise Failure(f"{rate:.1f} frames a second from frame {numbers[0]} to "
                           f"{numbers[2]}, not near 70")
 
-        machine.send_key("esc")
+        # The show reads Esc from the keyboard controller while the BIOS takes keys in too:
+        # pressed and released while QEMU is held up on a busy machine, the release would be
+        # all the show finds there. So Esc is held until the show has ended, as a hand would.
+        machine.key("esc", True)
         wait_for("the credit line and the restart line on the text screen",
                  text_with(machine, CREDIT, RESTART), 60)
+        machine.key("esc", False)
         if machine.screendump().is_mode_13h():
             raise Failure("the text screen holds the credit line, but mode 13h is still on")
         machine.send_key("spc")

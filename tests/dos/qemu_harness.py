@@ -157,7 +157,13 @@ class Machine:
         return [characters[r * 80:(r + 1) * 80].decode("cp437").rstrip() for r in range(25)]
 
     def send_key(self, qcode):
+        """Presses and releases a key (QEMU holds it 100 ms of the host's time)."""
         self.command("send-key", keys=[{"type": "qcode", "data": qcode}])
+
+    def key(self, qcode, down):
+        """Presses or releases a key, held for as long as the caller waits in between."""
+        self.command("input-send-event", events=[
+            {"type": "key", "data": {"down": down, "key": {"type": "qcode", "data": qcode}}}])
 
     def seconds(self):
         """Since QEMU was started."""
