@@ -337,6 +337,7 @@ display_string:
     pushw %bx
     pushw %si
     movw %dx, %si
+    cld                               // IRET gives the caller its own flags back
 1:  lodsb
     cmpb $'$', %al
     je 2f
