@@ -6,7 +6,8 @@ copies of the image, changed as a table below says, are booted in QEMU: INTRO.CO
 scattered over the disk (which mtools must also read back) must still load and show the intro;
 a FAT whose chain ends before the file's size, a disk cut short inside the file (a sector the
 BIOS cannot read) and a disk without INTRO.COM must each give their message and the line that
-says how to restart, never a hang or a crash."""
+says how to restart, never a hang or a crash. And INTRO.COM made to take its check's branch for
+an 8086 must print its message through the loader's INT 21h and end there, as on an old PC."""
 
 import argparse
 import os
@@ -79,6 +80,16 @@ def without_file(disk):
     return disk.image
 
 
+def before_386(disk):
+    """INTRO.COM as a processor before the 386 runs it: the check's first branch (JE at 10Dh,
+    taken on an 8086) made a JMP, so the loader's INT 21h prints the message and ends it."""
+    at = disk.data + 0x0D
+    if disk.image[at] != 0x74:
+        raise Failure(f"INTRO.COM has {disk.image[at]:02x}h at 10Dh, not the check's JE")
+    disk.image[at] = 0xEB
+    return disk.image
+
+
 # (name, change, boot, what the screen must show: "show" or a line of the text screen)
 CASES = [
     ("INTRO.COM in scattered clusters", scattered, "a", "show"),
@@ -86,6 +97,7 @@ CASES = [
      "INTRO.COM is damaged: its clusters end before its size."),
     ("the disk ends inside the file", cut_short, "c", "The disk cannot be read."),
     ("no INTRO.COM on the disk", without_file, "a", "INTRO.COM is not on this disk."),
+    ("a processor before the 386", before_386, "a", "INTRO.COM needs a 386 or later."),
 ]
 
 

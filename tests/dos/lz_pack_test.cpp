@@ -19,7 +19,8 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
 std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> data(size);
-    for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(random());
     return data;
 }
 
@@ -52,7 +53,8 @@ std::vector<Case> cases() {
         {"offsets past 32768", far_repeat(40000)},
     };
     std::vector<uint8_t> every_byte;
-    for (int i = 0; i < 256 * 3; ++i) every_byte.push_back(static_cast<uint8_t>(i * 37));
+    for (int i = 0; i < 256 * 3; ++i)
+        every_byte.push_back(static_cast<uint8_t>(i * 37));
     all.push_back({"every byte value", every_byte});
     return all;
 }
