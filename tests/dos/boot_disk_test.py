@@ -3,8 +3,8 @@
 disk (--boot c, DL = 80h: LBA reads), headless, held against intro-capture's frames.
 
 Screendumps a second apart must each be one frame of the capture, or that frame being drawn
-over the one before, and different frames; the frames advanced over a few seconds must be near
-70 a second, the VGA's retraces the intro waits for. Esc through QMP must fade the show out and
+over the one before, and different frames; the frames advanced over a few seconds of the PC's
+own time (its BIOS's ticks) must be near 70 a second, the VGA's retraces the intro waits for. Esc through QMP must fade the show out and
 leave the credit line and the line that says how to restart on the text screen (video memory at
 B8000h); a key then restarts the PC, and the show comes back. Prints the time from QEMU's start
 to the first frame, and the rate."""
@@ -25,10 +25,10 @@ RESTART = "Press any key to restart."
 CAPTURE_FRAMES = 1400  # 20 s: far more than the show reaches by the last screendump
 BOOT_TIMEOUT = 120.0   # software emulation on a loaded machine
 RATE_SPAN = 4.0        # seconds between the first and the last screendump
-# A busy machine holds QEMU up now and then, and a retrace missed is a frame fewer: the rate
-# falls to 60-65 with eight boots at once here. Below 45 the show would be waiting for two
-# retraces a frame (35 a second), above 75 not waiting for every one.
-RATE_RANGE = (45.0, 75.0)
+# In the PC's own time (the BIOS's ticks, 55 ms each: 1.4 % over four seconds). Below 60 the
+# show would be waiting for more than one retrace a frame (35 a second for two), above 80 not
+# waiting for every one.
+RATE_RANGE = (60.0, 80.0)
 
 
 class Failure(Exception):
@@ -43,12 +43,16 @@ def capture(tool, work):
 
 
 def dump_at(machine, when):
-    """A screendump taken once `when` (monotonic) has come, and the time it was taken."""
+    """A screendump taken once `when` (monotonic) has come, and the PC's time then: the BIOS's
+    ticks before and after it, in seconds."""
     while time.monotonic() < when:
         time.sleep(min(0.05, max(0.0, when - time.monotonic())))
-    before = time.monotonic()
+    before = machine.bios_ticks()
     dump = machine.screendump()
-    return dump, (before + time.monotonic()) / 2
+    after = machine.bios_ticks()
+    if after < before:
+        after += qemu_harness.TICKS_A_DAY
+    return dump, (before + after) / 2 / qemu_harness.TICKS_A_SECOND
 
 
 def frame_of(dump, show, what):
@@ -62,10 +66,14 @@ def frame_of(dump, show, what):
     return match
 
 
-def early_frame(machine, show):
-    """Whether the screen shows one of the show's first frames (its first second)."""
-    planes = machine.screendump().planes()
-    return planes is not None and frames.match_frame(planes, show[:70]) is not None
+def shown_frame(machine, show):
+    """The number of the frame on the screen and when it was seen (seconds since QEMU
+    started), or None where the screen shows none."""
+    dump = machine.screendump()
+    seen = machine.seconds()
+    planes = dump.planes()
+    match = frames.match_frame(planes, show) if planes is not None else None
+    return (match[0], seen) if match else None
 
 
 def text_with(machine, *lines):
@@ -77,9 +85,10 @@ def text_with(machine, *lines):
 
 def run(image, boot, show):
     with qemu_harness.Machine(image, boot) as machine:
-        wait_for("the show's first frames", lambda: early_frame(machine, show), BOOT_TIMEOUT,
-                 interval=0.05)
-        boot_seconds = machine.seconds()
+        # The first frame's time, from the first frame seen and its number (70 a second).
+        number, seen = wait_for("a frame of the show", lambda: shown_frame(machine, show),
+                                BOOT_TIMEOUT, interval=0.05)
+        boot_seconds = seen - (number - 1) / 70
         start = time.monotonic() + 1.0
         shots = [dump_at(machine, start + t) for t in (0.0, 1.0, RATE_SPAN)]
         matches = [frame_of(dump, show, f"screendump {i + 1}") for i, (dump, _) in
@@ -87,7 +96,10 @@ def run(image, boot, show):
         numbers = [number for number, _ in matches]
         if not numbers[0] < numbers[1] < numbers[2]:
             raise Failure(f"the screendumps show frames {numbers}, not one after another")
-        rate = (numbers[2] - numbers[0]) / (shots[2][1] - shots[0][1])
+        span = shots[2][1] - shots[0][1]
+        if span < 0:  # midnight came between them
+            span += qemu_harness.TICKS_A_DAY / qemu_harness.TICKS_A_SECOND
+        rate = (numbers[2] - numbers[0]) / span
         if not RATE_RANGE[0] <= rate <= RATE_RANGE[1]:
             raise Failure(f"{rate:.1f} frames a second from frame {numbers[0]} to "
                           f"{numbers[2]}, not near 70")

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Boots a disk image in QEMU's PC (qemu-system-i386, SeaBIOS, the standard VGA with its real
 retrace), headless, and drives it through QMP on a socket of its own: screendumps, keys, the
-text screen read from video memory at B8000h.
+text screen read from video memory at B8000h, the BIOS's tick count.
 
 QEMU emulates the processor in software here: everything a caller waits for is polled with a
-deadline (`wait_for`), never slept for.
+deadline (`wait_for`), never slept for. The PC keeps its own time by the instructions it has run
+(-icount shift=auto, sleep=on: as fast as the host's clock while it keeps up): a busy host then
+slows the whole PC down, its timer and its retraces alike, instead of letting it miss retraces.
+So rates are measured in the PC's own time, by the BIOS's tick count.
 
 As a command, for a look by hand:
   qemu_harness.py IMAGE [--boot a|c] [--seconds N]   boots it, prints the text screen at the end
@@ -23,6 +26,8 @@ import time
 import frames
 
 QMP_TIMEOUT = 30.0
+TICKS_A_SECOND = 1193182 / 65536  # the BIOS's timer: the PIT's channel 0 at its slowest
+TICKS_A_DAY = 0x1800B0            # where the BIOS's count starts again at midnight
 
 
 class HarnessError(Exception):
@@ -95,7 +100,7 @@ class Machine:
         self.started = time.monotonic()
         self.process = subprocess.Popen(
             ["qemu-system-i386", "-vga", "std,retrace=precise", "-display", "none",
-             "-snapshot", "-m", "16", "-boot", boot,
+             "-snapshot", "-m", "16", "-icount", "shift=auto,sleep=on", "-boot", boot,
              "-drive", f"file={image},if={interface},format=raw",
              "-qmp", f"unix:{self.socket_path},server=on,wait=off"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -155,6 +160,13 @@ class Machine:
         with open(path, "rb") as f:
             characters = f.read()[0::2]
         return [characters[r * 80:(r + 1) * 80].decode("cp437").rstrip() for r in range(25)]
+
+    def bios_ticks(self):
+        """The BIOS's count of timer ticks since midnight (0040:006Ch), 18.2 a second."""
+        path = os.path.join(self.work, "ticks.bin")
+        self.command("pmemsave", val=0x46C, size=4, filename=path)
+        with open(path, "rb") as f:
+            return int.from_bytes(f.read(), "little")
 
     def send_key(self, qcode):
         """Presses and releases a key (QEMU holds it 100 ms of the host's time)."""
