@@ -269,6 +269,9 @@ var intro = (function () {
     } else if (/intro\.wasm$/.test(blocked)) {
       keptOut = 'The intro cannot start: ' + policy + 'keeps out intro.wasm (connect-src needs ' +
                 '\'self\').';
+    } else if (/service-worker\.js$/.test(blocked)) {
+      console.warn('intro: ' + policy + 'keeps out its offline worker (worker-src needs ' +
+                   '\'self\'); the page plays only with the network');
     } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
       console.warn('intro: ' + policy + 'keeps out its worker (worker-src needs blob:); the ' +
                    'intro runs on the page\'s main thread');
@@ -307,6 +310,19 @@ var intro = (function () {
       .catch(function (error) {
         explain(keptOut || (refusedCompile(error) ? noWasmEval : whyNoStart(error)));
       });
+
+  // The page as an app: served with its manifest (index.html; intro.html, the page in one file,
+  // has none), it has an offline worker keep its files once it has loaded them, so that after
+  // one visit it plays with no network (web/service_worker.js). A browser that keeps none (a
+  // private window, storage turned off) plays it the same, with the network.
+  if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && !openedFromFile) {
+    var loaded = new Promise(function (resolve) { addEventListener('load', resolve); });
+    Promise.all([loaded, wasmModule.catch(function () {})]).then(function () {
+      return navigator.serviceWorker.register('service-worker.js');
+    }).catch(function (error) {
+      console.info('intro: the page is not kept to play offline: ' + (error && error.message || error));
+    });
+  }
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);
