@@ -262,6 +262,7 @@ var intro = (function () {
   var noWasmEval = 'The intro cannot start: ' + policy + 'does not let it compile WebAssembly ' +
                    '(script-src needs \'wasm-unsafe-eval\').';
   var keptOut = '';  // what the page says where a policy keeps out what the show needs
+  var offlineWorkerKeptOut = false;  // said here, and not again where its registration fails
   document.addEventListener('securitypolicyviolation', function (event) {
     var blocked = event.blockedURI, directive = event.effectiveDirective;
     if (blocked === 'wasm-eval') {
@@ -270,6 +271,7 @@ var intro = (function () {
       keptOut = 'The intro cannot start: ' + policy + 'keeps out intro.wasm (connect-src needs ' +
                 '\'self\').';
     } else if (/service-worker\.js$/.test(blocked)) {
+      offlineWorkerKeptOut = true;
       console.warn('intro: ' + policy + 'keeps out its offline worker (worker-src needs ' +
                    '\'self\'); the page plays only with the network');
     } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
@@ -315,12 +317,21 @@ var intro = (function () {
   // has none), it has an offline worker keep its files once it has loaded them, so that after
   // one visit it plays with no network (web/service_worker.js). A browser that keeps none (a
   // private window, storage turned off) plays it the same, with the network.
-  if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && !openedFromFile) {
+  if (document.querySelector('link[rel="manifest"]') && !openedFromFile) {
     var loaded = new Promise(function (resolve) { addEventListener('load', resolve); });
     Promise.all([loaded, wasmModule.catch(function () {})]).then(function () {
+      if (!navigator.serviceWorker) {
+        throw new Error('the browser runs no service worker here (it needs a page served over ' +
+                        'HTTPS or from this computer)');
+      }
       return navigator.serviceWorker.register('service-worker.js');
     }).catch(function (error) {
-      console.info('intro: the page is not kept to play offline: ' + (error && error.message || error));
+      // A browser may tell of the policy before the registration fails or after.
+      var message = error && error.message || String(error);
+      setTimeout(function () {
+        if (offlineWorkerKeptOut || /Content.Security.Policy|CSP/i.test(message)) return;
+        console.info('intro: the page is not kept to play offline: ' + message);
+      });
     });
   }
 
