@@ -32,6 +32,8 @@ var intro = (function () {
     statusLine.textContent = text;
     statusLine.hidden = !text;
   };
+  var showBegun;
+  var firstFrameShown = new Promise(function (resolve) { showBegun = resolve; });
   var machine = null;  // the machine, or what passes messages on to it in its worker
   var pending = [];    // what was told to the machine before it was there
 
@@ -61,6 +63,7 @@ var intro = (function () {
     firstFrame: function (epochMs) {
       page.firstFrameMs = epochMs - performance.timeOrigin;
       page.say('');
+      showBegun();
     },
   };
 
@@ -314,18 +317,19 @@ var intro = (function () {
       });
 
   // The page as an app: served with its manifest (index.html; intro.html, the page in one file,
-  // has none), it has an offline worker keep its files once it has loaded them, so that after
-  // one visit it plays with no network (web/service_worker.js). A browser that keeps none (a
-  // private window, storage turned off) plays it the same, with the network.
-  if (document.querySelector('link[rel="manifest"]') && !openedFromFile) {
-    var loaded = new Promise(function (resolve) { addEventListener('load', resolve); });
-    Promise.all([loaded, wasmModule.catch(function () {})]).then(function () {
-      if (!navigator.serviceWorker) {
-        throw new Error('the browser runs no service worker here (it needs a page served over ' +
-                        'HTTPS or from this computer)');
-      }
-      return navigator.serviceWorker.register('service-worker.js');
-    }).catch(function (error) {
+  // has none), it has an offline worker keep its files, so that after one visit it plays with
+  // no network (web/service_worker.js). The worker fetches them again (from the browser's cache
+  // where the server allows), so it comes once the page has loaded and the show has begun, or
+  // waits for the user to start it: never before the show's own files, on a slow network. A
+  // browser that keeps no worker (storage turned off, some browsers' private windows) plays the page the
+  // same, with the network; a page whose show cannot start has nothing worth keeping.
+  function keepOffline() {
+    if (!navigator.serviceWorker) {
+      console.info('intro: the page is not kept to play offline: the browser runs no service ' +
+                   'worker here (it needs a page served over HTTPS or from this computer)');
+      return;
+    }
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
       // A browser may tell of the policy before the registration fails or after.
       var message = error && error.message || String(error);
       setTimeout(function () {
@@ -333,6 +337,11 @@ var intro = (function () {
         console.info('intro: the page is not kept to play offline: ' + message);
       });
     });
+  }
+  if (document.querySelector('link[rel="manifest"]') && !openedFromFile) {
+    var loaded = new Promise(function (resolve) { addEventListener('load', resolve); });
+    Promise.all([loaded, waitingForGo ? wasmModule : firstFrameShown])
+        .then(keepOffline, function () {});
   }
 
   // The show stands still while the tab is hidden.

@@ -189,6 +189,26 @@ test('after one visit the page plays with no network: reloaded, in a new tab wit
   }
 });
 
+test('asked for less motion, the page is kept before its show is started, and offline waits for a key as it does online', async () => {
+  const {server, url} = await serve(pageDir);
+  try {
+    await withBrowser(async ({context, messages}) => {
+      const page = await context().newPage();
+      await page.goto(url);
+      await keptBy(page, pageBuild(pageDir));
+      assert.equal(await page.evaluate(() => intro.thread), '', 'the show waited');
+      await context().setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => /less motion/.test(document.getElementById('status').textContent));
+      await page.keyboard.press('Space');
+      await assertPlays(page);
+      assert.deepEqual(messages, []);
+    }, {reducedMotion: 'reduce'});
+  } finally {
+    server.close();
+  }
+});
+
 // A copy of the page's files in a folder of the scratch folder; with `retitled`, built again
 // with another title in index.html, and so another offline worker.
 async function pageCopy(name, retitled) {
