@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "area_scale.h"
-#include "colour.h"
-#include "display.h"
+#include "console.h"
+#include "dac_colour.h"
 #include "driver.h"
+#include "video_out.h"
 #include "virtual_pc.h"
 
 namespace {
@@ -46,18 +47,19 @@ bool write_ppm(const std::string& path, const icon::RgbImage& image) {
 
 // Takes frame `number` as the screen shows it, in 8-bit RGB, cuts the icons from it and ends
 // the program: the page's build has no C++ exceptions to unwind the intro with.
-class IconCutter final : public host::Display {
+class IconCutter final : public virtual_pc::Display {
   public:
     IconCutter(uint32_t number, icon::Area area, std::vector<Icon> icons)
         : number_(number), area_(area), icons_(std::move(icons)) {}
 
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         if (frame.number < number_) return;
-        icon::RgbImage picture{host::frame_width, host::frame_height,
-                               std::vector<uint8_t>(3 * host::frame_pixels)};
-        for (size_t i = 0; i < host::frame_pixels; ++i) {
+        icon::RgbImage picture{virtual_pc::frame_width, virtual_pc::frame_height,
+                               std::vector<uint8_t>(3 * virtual_pc::frame_pixels)};
+        for (size_t i = 0; i < virtual_pc::frame_pixels; ++i) {
             for (size_t c = 0; c < 3; ++c) {
-                picture.rgb[3 * i + c] = host::expand_component(frame.dac[3 * frame.screen[i] + c]);
+                picture.rgb[3 * i + c] =
+                    virtual_pc::expand_component(frame.dac[3 * frame.screen[i] + c]);
             }
         }
         for (const auto& icon : icons_) {
@@ -75,7 +77,7 @@ class IconCutter final : public host::Display {
     std::vector<Icon> icons_;
 };
 
-class NoConsole final : public host::Console {
+class NoConsole final : public virtual_pc::Console {
   public:
     void write(const char*, size_t) override {}
 };
@@ -99,16 +101,16 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    if (area.x > host::frame_width || area.width > host::frame_width - area.x ||
-        area.y > host::frame_height || area.height > host::frame_height - area.y) {
+    if (area.x > virtual_pc::frame_width || area.width > virtual_pc::frame_width - area.x ||
+        area.y > virtual_pc::frame_height || area.height > virtual_pc::frame_height - area.y) {
         std::fprintf(stderr, "intro_app_icons: the area does not fit in the %dx%d frame\n",
-                     host::frame_width, host::frame_height);
+                     virtual_pc::frame_width, virtual_pc::frame_height);
         return 1;
     }
     IconCutter display(number, area, std::move(icons));
     NoConsole console;
-    host::SteppedClock clock;
-    host::VirtualPc pc(clock, display, console);
+    virtual_pc::SteppedClock clock;
+    virtual_pc::VirtualPc pc(clock, display, console);
     pc.set_exit_handler([](uint8_t) {
         std::fputs("intro_app_icons: the intro ended before the frame\n", stderr);
         std::exit(1);
