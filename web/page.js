@@ -321,8 +321,8 @@ var intro = (function () {
   // no network (web/service_worker.js). The worker fetches them again (from the browser's cache
   // where the server allows), so it comes once the page has loaded and the show has begun, or
   // waits for the user to start it: never before the show's own files, on a slow network. A
-  // browser that keeps no worker (storage turned off, some browsers' private windows) plays the page the
-  // same, with the network; a page whose show cannot start has nothing worth keeping.
+  // browser that keeps no worker (storage turned off, some browsers' private windows) plays the
+  // page the same, with the network; a page whose show cannot start has nothing worth keeping.
   function keepOffline() {
     if (!navigator.serviceWorker) {
       console.info('intro: the page is not kept to play offline: the browser runs no service ' +

@@ -28,7 +28,7 @@ after(async () => {
 });
 
 // A browser of its own, with a fresh profile kept in the scratch folder; `messages` collects the
-// warnings and errors of its pages. Closed with what `body` resolves to.
+// warnings and errors of its pages. Resolves to what `body` does, the browser closed after it.
 let profiles = 0;
 async function withBrowser(body, options = {}) {
   const profile = path.join(scratch, `profile-${++profiles}`);
@@ -167,7 +167,9 @@ test('after one visit the page plays with no network: reloaded, in a new tab wit
 
       await context().setOffline(true);
       const responses = [];
-      page.on('response', (r) => responses.push([path.basename(new URL(r.url()).pathname) || '/', r.fromServiceWorker()]));
+      page.on('response', (r) => {
+        responses.push([path.basename(new URL(r.url()).pathname) || '/', r.fromServiceWorker()]);
+      });
       await page.reload();
       await assertPlays(page);
       assert.deepEqual(responses.filter(([name]) => ['/', 'intro.js', 'intro.wasm'].includes(name)),
