@@ -329,7 +329,21 @@ var intro = (function () {
                    'worker here (it needs a page served over HTTPS or from this computer)');
       return;
     }
-    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+    navigator.serviceWorker.register('service-worker.js').then(function (registration) {
+      // The worker of a new build, found when this page was loaded or later, takes over once it
+      // has the new files, and the next load is the new page: this one has all of its own.
+      var takeOver = function (worker) {
+        if (worker.state === 'installed') worker.postMessage('take over');
+      };
+      var watch = function (worker) {
+        if (!worker) return;
+        takeOver(worker);
+        worker.addEventListener('statechange', function () { takeOver(worker); });
+      };
+      watch(registration.installing);
+      watch(registration.waiting);
+      registration.addEventListener('updatefound', function () { watch(registration.installing); });
+    }).catch(function (error) {
       // A browser may tell of the policy before the registration fails or after.
       var message = error && error.message || String(error);
       setTimeout(function () {

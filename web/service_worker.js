@@ -3,6 +3,11 @@
 // the files' content (web/service_worker.mjs writes it in below): a new build of the page is a
 // new worker, which the browser finds at the next visit; it fetches the new files into a cache of
 // its own, takes over and deletes the old cache, and the next load shows the new page.
+//
+// A new worker takes over when the page asks it to (web/page.js), which it does once it has all
+// its files: taking over by itself, it could hand a page still loading the old build's intro.js
+// the new build's intro.wasm. Where no page asks, the browser lets it take over once the last
+// page of the old one has gone.
 'use strict';
 
 var files = [/* @FILES@ */];
@@ -16,11 +21,11 @@ self.addEventListener('install', function (event) {
     // Checked with the server, so that a file the browser's HTTP cache still holds from the
     // build before is not taken for this build's.
     return cache.addAll(files.map(function (file) { return new Request(file, {cache: 'no-cache'}); }));
-  }).then(function () {
-    // Taking over at once: a page already running fetched its files as it started and goes on
-    // with them; the next load is the new build's.
-    return self.skipWaiting();
   }));
+});
+
+self.addEventListener('message', function (event) {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {
