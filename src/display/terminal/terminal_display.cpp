@@ -156,11 +156,7 @@ void TerminalDisplay::present(const virtual_pc::Frame& frame) {
         std::memcpy(pending_.data() + virtual_pc::frame_pixels, frame.dac,
                     virtual_pc::frame_dac_bytes);
         // Since the frame the painter took last: the frames it never saw changed things too.
-        if (frame.changes) {
-            pending_changes_.add(*frame.changes);
-        } else {
-            pending_changes_.mark_all();
-        }
+        pending_changes_.add(frame.changes);
         fresh_ = true;
     }
     wake_up_.wake();
@@ -365,9 +361,9 @@ void TerminalDisplay::send_frame(Painter& p) {
     p.out.clear();
     // A new fit (or the terminal taken over again) is drawn whole.
     if (p.owed && !p.fresh) p.changes->mark_all();
-    p.encoder->encode(virtual_pc::Frame{0, p.frame.data(),
-                                        p.frame.data() + virtual_pc::frame_pixels, p.changes.get()},
-                      p.out);
+    p.encoder->encode(
+        virtual_pc::Frame{0, p.frame.data(), p.frame.data() + virtual_pc::frame_pixels, *p.changes},
+        p.out);
     p.changes->clear();
     p.owed = false;
     if (paced_) {
@@ -383,17 +379,19 @@ void TerminalDisplay::send_frame(Painter& p) {
     }
 }
 
-std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
-                                                   std::string_view farewell, std::string& why) {
-    if (!isatty(STDOUT_FILENO)) {
-        why = "stdout is not a terminal";
-        return nullptr;
-    }
+std::string why_no_terminal() {
+    if (!isatty(STDOUT_FILENO)) return "stdout is not a terminal";
     const char* term = getenv("TERM");
     if (!read_terminfo(term).moves_cursor) {
-        why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
-        return nullptr;
+        return "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
     }
+    return "";
+}
+
+std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
+                                                   std::string_view farewell, std::string& why) {
+    why = why_no_terminal();
+    if (!why.empty()) return nullptr;
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);
 }
 
