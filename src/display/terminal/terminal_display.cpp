@@ -308,9 +308,10 @@ bool TerminalDisplay::take_work(Painter& p) {
     };
     if (!ready()) {
         painter_awaits_answer_ = fresh_ || p.owed;  // only an answer lets it send
-        const Clock::time_point deadline = paced_ && !p.on_the_way.empty()
-                                               ? p.last_answer + answer_wait_limit
-                                               : Clock::time_point::max();
+        const Clock::time_point deadline =
+            paced_ && !p.on_the_way.empty()
+                ? p.last_answer + answer_wait_limit + std::chrono::milliseconds(1)
+                : Clock::time_point::max();
         lock.unlock();
         wake_up_.wait(seen, deadline);
         lock.lock();
