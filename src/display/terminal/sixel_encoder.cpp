@@ -146,7 +146,7 @@ void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     const size_t size = row_bytes * static_cast<size_t>(source_height_);
     colours_.resize(size);
     uint32_t colour_of[256];
-    for (int index = 0; index < 256; ++index) {
+    for (size_t index = 0; index < 256; ++index) {
         const auto& c = registers_[register_of_[index]];
         colour_of[index] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
