@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../bench_usage.h"
 #include "changed_areas.h"
 #include "cpu_time.h"
 #include "driver.h"
@@ -125,8 +126,19 @@ class MeasuringDisplay final : public host::Display {
 
 }  // namespace
 
+const char* const usage =
+    "usage: intro-changes-bench [FRAMES]\n"
+    "What the window's surface path spends a frame, over FRAMES (5000) of the show on the\n"
+    "stepped clock, without a window: finding the changes, by comparing frames and as the\n"
+    "virtual PC noted them, and scaling them for 640x480 and 1920x1080.\n";
+
 int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
     uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 5000;
+    if (argc > 2 || frames == 0) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     host::SteppedClock clock;
     NullConsole console;
     MeasuringDisplay display;
