@@ -17,6 +17,13 @@ using host::terminal::PictureMode;
 using host::terminal::Rgb;
 using host::terminal::TerminalAbilities;
 
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TerminalAbilities read_answers(const std::string& bytes, size_t piece) {
     AnswerReader reader;
     for (size_t at = 0; at < bytes.size(); at += piece)
@@ -84,6 +91,18 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
          {true, false, false, 0, 0, 0, 2000000000, 2000000000, 0, 0}},
         {"numbers below 0 and beyond an int",
          "\x1b[6;-20;-10t\x1b[4;99999999999;-1t\x1b[?1;0;-5S\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        // An answer is at most 4 kB from its ESC to the byte before its last: a longer one is
+        // outside input no terminal sends, and is dropped whole, whatever it would have said.
+        {"the longest device attributes",
+         "\x1b[?62;" + repeated("1;", 2044) + "4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"device attributes a byte too long", "\x1b[?62;" + repeated("1;", 2045) + "4c", {}},
+        {"kitty's OK in an answer too long",
+         "\x1b_Gi=31;OK" + std::string(4096, ' ') + "\x1b\\\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"a cell size too long, then the device attributes",
+         "\x1b[6;20;" + std::string(4096, '0') + "10t\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
         {"no device attributes yet",
          "\x1b[6;20;10t\x1b[?64;4",
