@@ -13,9 +13,9 @@
 #include "cpu_time.h"
 #include "full_screen_key.h"
 #include "key_messages.h"
-#include "pace.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
+#include "refresh_measurement.h"
 #include "sleep.h"
 
 namespace host::windows {
@@ -108,7 +108,7 @@ void become_dpi_aware() {
 
 class GdiWindow final : public desktop::Window {
   public:
-    explicit GdiWindow(Input& input) : input_(input) {}
+    explicit GdiWindow(virtual_pc::Input& input) : input_(input) {}
     GdiWindow(const GdiWindow&) = delete;
     GdiWindow& operator=(const GdiWindow&) = delete;
     ~GdiWindow() override { destroy(); }
@@ -154,7 +154,7 @@ class GdiWindow final : public desktop::Window {
 
     void close() override { destroy(); }
 
-    void present(const Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         desktop::Stopwatch watch(times_.timed);
         read_messages();
         times_.events_ns += watch.lap();
@@ -364,7 +364,7 @@ class GdiWindow final : public desktop::Window {
 
     // What changed since the last frame, scaled into the bitmap (a DIB's 32-bit pixels are
     // laid out as XRGB8888) and copied from it to the window.
-    void draw(const Frame& frame, desktop::Stopwatch& watch) {
+    void draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch) {
         bool new_colours = palette_.update(frame.dac);
         times_.palette_ns += watch.lap();
         const auto& parts = parts_.of(frame, new_colours, most_rectangles);
@@ -404,7 +404,8 @@ class GdiWindow final : public desktop::Window {
 
     // Where the desktop's compositor names a refresh rate and waiting for its next composition
     // (DwmFlush) takes clearly longer than showing the black screen without it, by the rule of
-    // measured_refresh_rate (pace.h): the rate measured. Wine's DwmFlush returns at once.
+    // measured_refresh_rate (refresh_measurement.h): the rate measured. Wine's DwmFlush returns at
+    // once.
     double measure_refresh_rate() {
         DWM_TIMING_INFO timing{};
         timing.cbSize = sizeof timing;
@@ -427,10 +428,10 @@ class GdiWindow final : public desktop::Window {
             DwmFlush();
             paced.push_back(milliseconds_since(start));
         }
-        return measured_refresh_rate(unpaced, paced);
+        return desktop::measured_refresh_rate(unpaced, paced);
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     HWND window_ = nullptr;
     HDC dc_ = nullptr;  // the window's own (CS_OWNDC)
     bool full_screen_ = false;
@@ -454,7 +455,7 @@ class GdiWindow final : public desktop::Window {
 
 }  // namespace
 
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error) {
     static bool dpi_aware = (become_dpi_aware(), true);
     (void)dpi_aware;
     auto window = std::make_unique<GdiWindow>(input);
