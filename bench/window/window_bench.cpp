@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "../bench_usage.h"
-#include "cpu_time.h"
 #include "paced_screen.h"
 #include "setting.h"
 #include "show.h"
+#include "stopwatch.h"
 #include "virtual_pc.h"
 #include "ways_to_watch.h"
 

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "cpu_time.h"
+#include "event_check.h"
 #include "presenter.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
 #include "sdl_x11.h"
+#include "stopwatch.h"
 #include "watched_window.h"
-#include "x11.h"
 
 namespace host::sdl {
 

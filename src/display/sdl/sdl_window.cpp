@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "cpu_time.h"
+#include "event_check.h"
 #include "full_screen_key.h"
 #include "sdl_keys.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
 #include "sdl_x11.h"
+#include "stopwatch.h"
 #include "video_drivers.h"
-#include "x11.h"
+#include "window_manager.h"
+#include "window_size.h"
 
 namespace host::sdl {
 
@@ -20,15 +22,13 @@ using namespace desktop;
 
 namespace {
 
-// When not full screen, at first: 960x720, smaller where the screen's usable part leaves no
-// room for it with a window manager's title bar and borders around it.
+// When not full screen, at first: as on every desktop (window_size.h), the screen's usable part
+// (without the panels) the screen.
 SDL_Point first_window_size() {
-    constexpr int frame_room = 48;  // above and below, left and right
-    SDL_Rect usable{0, 0, 960, 720};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
-    height = std::max(height, 150);
-    return SDL_Point{height * 4 / 3, height};
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    WindowSize size = desktop::first_window_size(usable.w, usable.h);
+    return SDL_Point{size.width, size.height};
 }
 
 // How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface

@@ -1,7 +1,5 @@
 #include "picture_mode.h"
 
-#include <term.h>
-
 #include <cstring>
 
 #include "setting.h"
@@ -42,16 +40,6 @@ bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb) {
         return true;
     }
     return terminfo_rgb;
-}
-
-bool terminfo_has_rgb() {
-    int error = 0;
-    // With somewhere to put the error, setupterm prints nothing.
-    if (setupterm(nullptr, -1, &error) != 0) return false;
-    char name[] = "RGB";
-    bool rgb = tigetflag(name) > 0;
-    del_curterm(cur_term);
-    return rgb;
 }
 
 }  // namespace host::terminal

@@ -23,7 +23,5 @@ PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
 
 // COLORTERM says truecolor or 24bit, or the terminal's terminfo entry has the flag RGB.
 bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb);
-// The RGB flag of the terminfo entry of TERM.
-bool terminfo_has_rgb();
 
 }  // namespace host::terminal

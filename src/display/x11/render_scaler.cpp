@@ -3,7 +3,7 @@
 #include <X11/extensions/XShm.h>
 
 #include "setting.h"
-#include "x11.h"
+#include "window_picture.h"
 
 namespace host::x11 {
 

@@ -8,10 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "changed_areas.h"
-#include "cpu_time.h"
-#include "picture_scaler.h"
-#include "pixel_palette.h"
+#include "frame_drawer.h"
 #include "render_scaler.h"
 #include "shared_image.h"
 
@@ -20,8 +17,6 @@ namespace host::x11 {
 using namespace desktop;
 
 namespace {
-
-constexpr size_t most_rectangles = 256;  // as on SDL's surface
 
 class SharedImagePresenter final : public Presenter {
   public:
@@ -45,21 +40,19 @@ class SharedImagePresenter final : public Presenter {
         wait_until_read();
         width_ = attributes.width;
         height_ = attributes.height;
-        area_ = picture_area(width_, height_);
-        scaler_.set_size(area_.width, area_.height);
+        drawer_.lay_out(width_, height_);
         fill_black();
-        parts_.forget();
-        palette_.forget();
         server_scaler_.reset();
         image_.reset();
-        if (area_.width <= 0 || area_.height <= 0) return true;  // the window stays black
+        if (!drawer_.fits()) return true;  // the window stays black
+        const Area area = drawer_.area();
         if (server_may_scale_) {
-            server_scaler_ = RenderScaler::create(display_, target_, attributes, area_);
+            server_scaler_ = RenderScaler::create(display_, target_, attributes, area);
             if (server_scaler_) return true;
         }
         image_ = std::make_unique<SharedImage>();
-        if (!image_->create(display_, attributes.visual, attributes.depth, area_.width,
-                            area_.height)) {
+        if (!image_->create(display_, attributes.visual, attributes.depth, area.width,
+                            area.height)) {
             image_.reset();
             return false;
         }
@@ -73,12 +66,10 @@ class SharedImagePresenter final : public Presenter {
         Stopwatch watch(times.timed);
         laid_out();
         if (!image_ && !server_scaler_) {
-            parts_.forget();  // this frame's changes are not on the screen
+            drawer_.forget();  // this frame's changes are not on the screen
             return;
         }
-        bool palette_changed = palette_.update(frame.dac);
-        times.palette_ns += watch.lap();
-        const auto& parts = parts_.of(frame, palette_changed, most_rectangles);
+        const auto& parts = drawer_.parts_of(frame, times, watch);
         if (parts.empty()) {
             times.scale_ns += watch.lap();
             return;
@@ -86,30 +77,28 @@ class SharedImagePresenter final : public Presenter {
         wait_until_read();
         if (server_scaler_) {
             times.scale_ns += watch.lap();
-            in_flight_ = server_scaler_->send(frame.screen, palette_.values(), parts, scaler_, gc_,
-                                              times.pixels);
+            in_flight_ = server_scaler_->send(frame.screen, drawer_.palette(), parts,
+                                              drawer_.scaler(), gc_, times.pixels);
             times.rectangles += parts.size();
             XFlush(display_);
             times.upload_ns += watch.lap();
             return;
         }
         XImage* image = image_->image();
-        auto* pixels = reinterpret_cast<uint8_t*>(image->data);
-        for (const Area& part : parts) {
-            scaler_.draw(frame.screen, palette_.values(), pixels, image->bytes_per_line, part);
-        }
+        const auto& drawn = drawer_.scale(
+            frame.screen, parts, reinterpret_cast<uint8_t*>(image->data), image->bytes_per_line);
         times.scale_ns += watch.lap();
-        for (size_t i = 0; i < parts.size(); ++i) {
-            Area out = scaler_.output_of(parts[i]);
-            bool last = i + 1 == parts.size();
-            XShmPutImage(display_, target_, gc_, image, out.x, out.y, area_.x + out.x,
-                         area_.y + out.y, static_cast<unsigned>(out.width),
-                         static_cast<unsigned>(out.height), last ? True : False);
-            times.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+        const Area area = drawer_.area();
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const Area& out = drawn[i];
+            bool last = i + 1 == drawn.size();
+            XShmPutImage(display_, target_, gc_, image, out.x - area.x, out.y - area.y, out.x,
+                         out.y, static_cast<unsigned>(out.width), static_cast<unsigned>(out.height),
+                         last ? True : False);
         }
-        times.rectangles += parts.size();
+        count_sent(drawn, times);
         XFlush(display_);
-        in_flight_ = true;
+        in_flight_ = !drawn.empty();
         times.upload_ns += watch.lap();
     }
 
@@ -125,7 +114,7 @@ class SharedImagePresenter final : public Presenter {
             if (!lay_out(attributes)) fail_over();
         } else {
             fill_black();
-            parts_.forget();
+            drawer_.forget();
         }
     }
 
@@ -164,10 +153,7 @@ class SharedImagePresenter final : public Presenter {
     bool in_flight_ = false;                       // the server may still be reading our memory
     int width_ = 0;                                // the window's, as laid out for
     int height_ = 0;
-    Area area_{};
-    PictureScaler scaler_;
-    PixelPalette palette_;
-    PartsToDraw parts_;
+    FrameDrawer drawer_;
     bool blank_ = false;  // the window's contents were lost
 };
 
