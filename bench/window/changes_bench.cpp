@@ -106,8 +106,8 @@ class MeasuringDisplay final : public virtual_pc::Display {
 const char* const usage =
     "usage: intro-changes-bench [FRAMES]\n"
     "What the window's surface path spends a frame, over FRAMES (5000) of the show on the\n"
-    "stepped clock, without a window: finding the changes, by comparing frames and as the\n"
-    "virtual PC noted them, and scaling them for 640x480 and 1920x1080.\n";
+    "stepped clock, without a window: finding the changes the virtual PC noted, and scaling\n"
+    "them for 640x480 and 1920x1080.\n";
 
 int main(int argc, char** argv) {
     if (bench::answered_help(argc, argv, usage)) return 0;

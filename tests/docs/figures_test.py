@@ -21,14 +21,12 @@ def changes_figures(build):
     """What intro-changes-bench prints, by the line's subject."""
     said = subprocess.run([str(build / "intro-changes-bench")], capture_output=True, text=True,
                           check=True, timeout=600).stdout
-    compared = re.search(r"comparing the frames .*?, ([\d.]+) rectangles, (\d+) source", said)
     noted = re.search(r"noted as changed .*?, ([\d.]+) rectangles, (\d+) source", said)
-    small = re.search(r"640x480 .*?, (\d+) pixels in (\d+) pieces of lines \((\d+) for", said)
-    large = re.search(r"1920x1080 .*?, (\d+) pixels in (\d+) pieces of lines \((\d+) for", said)
-    if not (compared and noted and small and large):
+    small = re.search(r"640x480 .*?, (\d+) pixels in (\d+) pieces of lines", said)
+    large = re.search(r"1920x1080 .*?, (\d+) pixels in (\d+) pieces of lines", said)
+    if not (noted and small and large):
         raise SystemExit(f"intro-changes-bench printed what this test cannot read:\n{said}")
-    return {"compared": (round(float(compared[1])), int(compared[2])),
-            "noted": (round(float(noted[1])), int(noted[2])),
+    return {"noted": (round(float(noted[1])), int(noted[2])),
             "noted_exact": float(noted[1]),
             "small": tuple(map(int, small.groups())), "large": tuple(map(int, large.groups()))}
 
@@ -65,8 +63,6 @@ def main():
     f = changes_figures(build)
     performance = (root / "docs/performance.md").read_text()
     rows = {
-        "comparing the frames": f"| {spaced(f['compared'][0])} | {spaced(f['compared'][1])} | | "
-                                f"{f['small'][2]} (640x480), {f['large'][2]} (1920x1080) |",
         "from the bytes noted as changed": f"| {spaced(f['noted'][0])} | "
                                            f"{spaced(f['noted'][1])} | | |",
         "scaling those, 640x480": f"| | | {spaced(f['small'][0])} | {f['small'][1]} |",

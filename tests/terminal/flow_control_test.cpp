@@ -150,7 +150,7 @@ class Presenter {
                 changes.mark(at);
             }
             if (number == 1) changes.mark_all();
-            display.present({number, screen.data(), dac.data(), &changes});
+            display.present({number, screen.data(), dac.data(), changes});
             std::this_thread::sleep_for(14ms);  // the pace of the show, not a wait for a result
         }
     }

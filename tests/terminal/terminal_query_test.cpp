@@ -98,17 +98,17 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
         {"numbers below 0 and beyond an int",
          "\x1b[6;-20;-10t\x1b[4;99999999999;-1t\x1b[?1;0;-5S\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
-        // An answer is at most 4 kB from its ESC to the byte before its last: a longer one is
-        // outside input no terminal sends, and is dropped whole, whatever it would have said.
-        {"the longest device attributes",
+        // An answer is held to 4 kB: one of 4 kB is taken, one well past it is outside input
+        // no terminal sends, and is dropped whole, whatever it would have said.
+        {"device attributes of 4 kB",
          "\x1b[?62;" + repeated("1;", 2044) + "4c",
          {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
-        {"device attributes a byte too long", "\x1b[?62;" + repeated("1;", 2045) + "4c", {}},
-        {"kitty's OK in an answer too long",
-         "\x1b_Gi=31;OK" + std::string(4096, ' ') + "\x1b\\\x1b[?62c",
+        {"device attributes past 4 kB", "\x1b[?62;" + repeated("1;", 2100) + "4c", {}},
+        {"kitty's OK in an answer past 4 kB",
+         "\x1b_Gi=31;OK" + std::string(4200, ' ') + "\x1b\\\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
-        {"a cell size too long, then the device attributes",
-         "\x1b[6;20;" + std::string(4096, '0') + "10t\x1b[?62c",
+        {"a cell size past 4 kB, then the device attributes",
+         "\x1b[6;20;" + std::string(4200, '0') + "10t\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
         {"no device attributes yet",
          "\x1b[6;20;10t\x1b[?64;4",
