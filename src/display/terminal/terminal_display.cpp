@@ -326,17 +326,19 @@ void TerminalDisplay::paint_frames() {
     }
 }
 
-std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
-                                                   std::string_view farewell, std::string& why) {
-    if (!isatty(STDOUT_FILENO)) {
-        why = "stdout is not a terminal";
-        return nullptr;
-    }
+std::string why_no_terminal() {
+    if (!isatty(STDOUT_FILENO)) return "stdout is not a terminal";
     const char* term = getenv("TERM");
     if (!read_terminfo(term).moves_cursor) {
-        why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
-        return nullptr;
+        return "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
     }
+    return "";
+}
+
+std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
+                                                   std::string_view farewell, std::string& why) {
+    why = why_no_terminal();
+    if (!why.empty()) return nullptr;
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);
 }
 
