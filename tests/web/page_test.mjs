@@ -642,22 +642,25 @@ async function until(condition, what, timeout = 10000) {
 
 test('the page runs under its own strict Content-Security-Policy and names a stricter one on the console', async () => {
   // [a host's policy besides the page's own, the thread the intro runs on ('' for none), what
-  // the console says in warnings and errors of the page's own, in any order: [type, text]]
+  // the console says in warnings and errors of the page's own, in any order: [type, text]; and
+  // what it says at index.html alone, which has an offline worker]
   const worker = /Policy keeps out its worker \(worker-src needs blob:\); the intro runs on the page's main thread$/;
+  const offline = /Policy keeps out its offline worker \(worker-src needs 'self'\); the page plays only with the network$/;
   const cases = [
-    [null, 'worker', []],
-    ["worker-src 'none'", 'main', [['warning', worker]]],
+    [null, 'worker', [], []],
+    ["worker-src 'none'", 'main', [['warning', worker]], [['warning', offline]]],
     ["script-src 'self' 'unsafe-inline'", '', [
       ['warning', worker],
       ['error', /^intro: cannot start: the page's Content-Security-Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\)\.$/],
-    ]],
+    ], []],
   ];
-  for (const [policy, thread, said] of cases) {
+  for (const [policy, thread, saidByBoth, saidByIndex] of cases) {
     const {server: host, url: hosted} = await serve(pageDir, {
       headers: policy ? {'Content-Security-Policy': policy} : {},
     });
     try {
       for (const address of [hosted, `${hosted}intro.html`]) {
+        const said = address === hosted ? [...saidByBoth, ...saidByIndex] : saidByBoth;
         const page = await browser.newPage();
         const messages = [];
         page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));
