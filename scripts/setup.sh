@@ -19,7 +19,7 @@ packages_for() {
         # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.
         web-test) echo "chromium gir1.2-webkit2-4.1 python3-gi" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
-        package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
+        package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db manpages" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
         chroot) echo "debootstrap" ;;
         # The README's animated picture (scripts/make-readme-picture.sh).

@@ -514,12 +514,23 @@ for (const thread of ['worker', 'main']) {
     return counts;
   }
 
+  // The intro measures the refresh from its first animation frames (the median of their
+  // intervals): the interval it took is one the browser gives, however unevenly the browser
+  // times its frames (Firefox's come 16 and 17 ms apart, around 60 Hz).
   test(`${thread}: at 60 Hz every animation frame shows the next frame, once the refresh is known`, async () => {
     const intro = await openIntro();
     const frames = await framesAfterFirstSecond(intro.page, 3);
     assert.deepEqual(histogram(frames), {1: frames.length - 1});
     const {refreshRate, refreshesPerFrame} = await showState(intro.page);
-    assert.ok(Math.abs(refreshRate - 60) < 1, `refresh measured: ${refreshRate} Hz`);
+    const intervals = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
+    const [shortest, longest] = [Math.min(...intervals), Math.max(...intervals)];
+    const rate = (frames.length - 1) * 1000 / (frames.at(-1)[0] - frames[0][0]);
+    const taken = 1000 / refreshRate;
+    // Timestamps in whole tenths of a millisecond or finer.
+    assert.ok(taken >= shortest - 0.1 && taken <= longest + 0.1,
+              `refresh measured: ${refreshRate.toFixed(2)} Hz (${taken.toFixed(2)} ms), the ` +
+              `animation frames ${shortest.toFixed(2)} to ${longest.toFixed(2)} ms apart, ` +
+              `${rate.toFixed(2)} a second`);
     assert.equal(refreshesPerFrame, 1);
     await closeWithoutErrors(intro);
   });
