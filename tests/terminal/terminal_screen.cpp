@@ -84,6 +84,12 @@ bool TerminalScreen::feed(std::string_view bytes) {
             ++at;
             continue;
         }
+        if (bytes[at] == '\b' || bytes[at] == '\n') {  // a cell left, a line down
+            if (bytes[at] == '\b' && cursor_column_ > 0) --cursor_column_;
+            if (bytes[at] == '\n' && (cursor_row_ + 1) * cell_height_ < height_) ++cursor_row_;
+            ++at;
+            continue;
+        }
         if (bytes[at] != '\x1b' || at + 1 >= bytes.size()) {
             error = "text where a sequence was expected";
             break;
@@ -99,6 +105,10 @@ bool TerminalScreen::feed(std::string_view bytes) {
                 std::vector<int> n = numbers(params);
                 cursor_row_ = n[0] - 1;
                 cursor_column_ = n.size() > 1 ? n[1] - 1 : 0;
+            } else if (bytes[end] == 'K') {  // the rest of the line in the background colour
+                for (int y = 0; y < cell_height_; ++y)
+                    for (int x = cursor_column_ * cell_width_; x < width_; ++x)
+                        set(x, cursor_row_ * cell_height_ + y, background_);
             } else if (bytes[end] == 'J') {
                 pixels_.assign(pixels_.size(), background_);
             } else if (bytes[end] == 'm') {

@@ -2,7 +2,8 @@
 // write (cursor positions, sixel pictures, kitty pictures, sent or in shared memory) and paints
 // it, as a terminal would.
 // A sixel picture must cover whole cells; the pixels it leaves out show the background colour.
-// Blanks fill their cell in the background colour, which is all the text it reads.
+// Blanks fill their cell in the background colour, as does erasing to the end of the line
+// (ESC [ K); backspaces and line feeds move the cursor. That is all the text it reads.
 #pragma once
 
 #include <cstdint>

@@ -41,12 +41,17 @@ int32_t pack(const Rgb& c) {
 CellPainter::CellPainter(ColourCodes codes, Glyphs glyphs)
     : codes_(codes), full_block_(glyphs == Glyphs::ascii ? ascii_lit : full_block) {}
 
+// In 24-bit colour too, a colour that is exactly an entry of the 256-colour cube or its greys
+// (black, some of the stars' greys) goes as that entry, which is shorter: terminals with
+// 24-bit colour show those entries in exactly those colours (the first 16, which users
+// change, are never taken).
 void CellPainter::append_colour(std::string& out, Colour c) const {
-    if (codes_ == ColourCodes::palette_256) {
+    const Rgb rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                  static_cast<uint8_t>(c)};
+    const uint8_t entry = nearest_256(rgb);
+    if (codes_ == ColourCodes::palette_256 || colour_of_256(entry) == rgb) {
         out += ";5;";
-        Rgb rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
-                static_cast<uint8_t>(c)};
-        append_number(out, nearest_256(rgb));
+        append_number(out, entry);
         return;
     }
     out += ";2;";

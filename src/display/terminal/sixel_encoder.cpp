@@ -168,14 +168,18 @@ void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
                    last_colours_.begin() +
                        static_cast<ptrdiff_t>(static_cast<size_t>(first) * row_bytes));
     };
+    // The runs of cell rows that changed, each a picture; runs with few rows between them in
+    // one picture with those rows, which is shorter than a picture each (the header and the
+    // colour registers once) nearly always.
     for (int strip = 0; strip < strips_;) {
         if (!changed(strip)) {
             ++strip;
             continue;
         }
         int end = strip + 1;
-        while (end < strips_ && changed(end))
-            ++end;
+        for (int next = end; next < strips_ && next - end <= max_rows_between; ++next) {
+            if (changed(next)) end = next + 1;
+        }
         append_strips(drawn, strip, end - strip, all, out);
         strip = end;
     }
@@ -478,21 +482,31 @@ bool SixelEncoder::append_over_black(Band& band, int selected, std::string& to, 
 
 // Some terminals (Konsole) give a picture one cell more across and down than it covers, and
 // show those cells in a background of their own: they are written black again, with blanks in
-// the pen's background, which is black.
+// the pen's background, which is black (the row below, erased to its end in that black).
 void SixelEncoder::append_border(int first, int count, std::string& out) const {
     const int column = fit_.left / terminal_.cell_width + picture_width_ / terminal_.cell_width;
     const int row = (fit_.top + first * terminal_.cell_height) / terminal_.cell_height;
     const bool last = first + count == strips_;
     if (column < terminal_.columns) {
+        // Down the column: a backspace and a line feed from the cell after the blank to the
+        // cell below it (output is as written: a line feed only moves down), but not in the
+        // last column, where the cursor stays on the blank until the next character wraps.
+        const bool last_column = column + 1 == terminal_.columns;
         for (int r = row; r < row + count; ++r) {
-            append_cursor_to(out, r + 1, column + 1);
+            if (r == row || last_column) {
+                append_cursor_to(out, r + 1, column + 1);
+            } else {
+                out += "\b\n";
+            }
             out += ' ';
         }
     }
     if (last && row + count < terminal_.rows) {
         const int left = fit_.left / terminal_.cell_width;
         append_cursor_to(out, row + count + 1, left + 1);
-        out.append(static_cast<size_t>(std::min(column + 1, terminal_.columns) - left), ' ');
+        // To the end of the line, in the pen's black as the screen was cleared: nothing is
+        // drawn right of the picture.
+        out += "\x1b[K";
     }
 }
 

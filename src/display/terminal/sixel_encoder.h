@@ -102,6 +102,8 @@ class SixelEncoder final : public PictureEncoder {
     Band band_, over_black_;                          // a band as gathered, and to be
                                                       // drawn over black
     std::string band_as_they_are_, band_over_black_;  // a band drawn either way
+    // Cell rows that did not change, at most, between two runs that did in one picture.
+    static constexpr int max_rows_between = 2;
 };
 
 }  // namespace host::terminal
