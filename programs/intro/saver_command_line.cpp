@@ -13,7 +13,10 @@ using Action = SaverCommand::Action;
 const char taken[] =
     "intro.scr takes /s (the show), /p HWND (its preview), /c (its settings) or /a";
 
-SaverCommand bad(std::string error) {
+// What is wrong: `before` the argument in quotes, then `after`.
+SaverCommand bad(std::string_view before, std::string_view argument, std::string_view after = "") {
+    std::string error(before);
+    error.append("'").append(argument).append("'").append(after);
     return SaverCommand{Action::bad, 0, std::move(error)};
 }
 
@@ -54,7 +57,7 @@ SaverCommand parse_saver_command(int argc, const char* const* argv) {
                                                                             : std::nullopt;
     std::string_view rest = first.substr(std::min<size_t>(first.size(), 2));
     if (!action || !(rest.empty() || rest[0] == ':')) {
-        return bad(std::string(taken) + ", not '" + std::string(first) + "'");
+        return bad(std::string(taken) + ", not ", first);
     }
     // The window's number: after the colon, or the next argument.
     std::optional<std::string_view> number;
@@ -65,19 +68,18 @@ SaverCommand parse_saver_command(int argc, const char* const* argv) {
         number = argv[2];
         used = 3;
     }
-    if (argc > used)
-        return bad(std::string(taken) + ", and nothing after it: '" + argv[used] + "'");
+    if (argc > used) return bad(std::string(taken) + ", and nothing after it: ", argv[used]);
     SaverCommand command{*action, 0, {}};
     if (*action == Action::show) {
-        if (number) return bad("/s takes no window: '" + std::string(first) + "'");
+        if (number) return bad("/s takes no window: ", first);
         return command;
     }
     if (number) {
         auto window = window_number(*number);
-        if (!window) return bad("'" + std::string(*number) + "' is not a window's number");
+        if (!window) return bad("", *number, " is not a window's number");
         command.window = *window;
     } else if (*action == Action::preview) {
-        return bad("/p takes the preview's window: /p HWND");
+        return SaverCommand{Action::bad, 0, "/p takes the preview's window: /p HWND"};
     }
     return command;
 }
