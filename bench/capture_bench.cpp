@@ -12,24 +12,24 @@
 
 namespace {
 
-class NullConsole final : public host::Console {
+class NullConsole final : public virtual_pc::Console {
   public:
     void write(const char*, size_t) override {}
 };
 
-class WritingDisplay final : public host::Display {
+class WritingDisplay final : public virtual_pc::Display {
   public:
     capture::FrameWriter* writer = nullptr;
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         if (writer) writer->write(frame);
     }
 };
 
 // Runs the show for `frames` frames per iteration and reports frames per second.
 void run_frames(benchmark::State& state, WritingDisplay& display, uint32_t frames) {
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     NullConsole console;
-    auto pc = std::make_unique<host::VirtualPc>(clock, display, console);
+    auto pc = std::make_unique<virtual_pc::VirtualPc>(clock, display, console);
     pc->stop_after(frames);
     for (auto _ : state)
         benchmark::DoNotOptimize(pc->run(intro::intro_main));

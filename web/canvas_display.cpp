@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "colour.h"
+#include "dac_colour.h"
 
 namespace web {
 
@@ -23,18 +23,18 @@ void CanvasDisplay::open() {
 
 // Only the pixels that changed since the last frame are turned into RGBA again, eight at a time,
 // unless the palette changed too: most frames move only the stars and the text.
-void CanvasDisplay::present(const host::Frame& frame) {
+void CanvasDisplay::present(const virtual_pc::Frame& frame) {
     bool palette_changed = !converted_ || std::memcmp(dac_, frame.dac, sizeof dac_) != 0;
     if (palette_changed) {
         std::memcpy(dac_, frame.dac, sizeof dac_);
         for (int i = 0; i < 256; ++i) {
             const uint8_t* rgb = dac_ + 3 * i;
-            colours_[i] = uint32_t{host::expand_component(rgb[0])} |
-                          uint32_t{host::expand_component(rgb[1])} << 8 |
-                          uint32_t{host::expand_component(rgb[2])} << 16 | 0xFF000000u;
+            colours_[i] = uint32_t{virtual_pc::expand_component(rgb[0])} |
+                          uint32_t{virtual_pc::expand_component(rgb[1])} << 8 |
+                          uint32_t{virtual_pc::expand_component(rgb[2])} << 16 | 0xFF000000u;
         }
     }
-    for (int i = 0; i < host::frame_pixels; i += 8) {
+    for (int i = 0; i < virtual_pc::frame_pixels; i += 8) {
         uint64_t now, before;
         std::memcpy(&now, frame.screen + i, 8);
         std::memcpy(&before, screen_ + i, 8);

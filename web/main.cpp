@@ -13,7 +13,7 @@
 
 namespace {
 
-host::VirtualPc* machine = nullptr;
+virtual_pc::VirtualPc* machine = nullptr;
 web::PageClock* page_clock = nullptr;
 
 EM_JS(void, tell_page_ended, (uint8_t return_code), { machine.end(return_code); });
@@ -56,7 +56,7 @@ int main() {
     static web::PageClock clock(static_cast<web::Pace>(asked_pace()), next_animation_frame);
     static web::CanvasDisplay display;
     static web::PageConsole console;
-    static host::VirtualPc pc(clock, display, console);
+    static virtual_pc::VirtualPc pc(clock, display, console);
     page_clock = &clock;
     machine = &pc;
     pc.set_exit_handler(end_show);

@@ -8,9 +8,9 @@ namespace web {
 
 namespace {
 
-constexpr double dots_per_ms = static_cast<double>(host::dots_per_second) / 1000.0;
+constexpr double dots_per_ms = static_cast<double>(virtual_pc::dots_per_second) / 1000.0;
 // How late the page may come to a moment and still catch up with it, besides a refresh.
-constexpr uint64_t longest_catch_up = 2 * host::dots_per_frame;
+constexpr uint64_t longest_catch_up = 2 * virtual_pc::dots_per_frame;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void PageClock::idle_until(uint64_t dot) {
         if (refreshes_per_frame_ > 0) {
             // A frame's time from the moment waited for, which is when a retrace begins: the
             // next retrace waits for the next animation frame.
-            horizon_ = dot + host::dots_per_frame - 1;
+            horizon_ = dot + virtual_pc::dots_per_frame - 1;
             continue;
         }
         if (!started_) {
@@ -52,8 +52,8 @@ void PageClock::measure(double time_ms) {
                      intervals_ms_ + measured_intervals);
     refresh_rate_ = 1000.0 / intervals_ms_[measured_intervals / 2];
     // The desktop's rule.
-    host::PaceChoice choice = host::choose_pace(pace_, refresh_rate_);
-    if (choice.pace == host::Pace::display) refreshes_per_frame_ = choice.refreshes;
+    virtual_pc::PaceChoice choice = virtual_pc::choose_pace(pace_, refresh_rate_);
+    if (choice.pace == virtual_pc::Pace::display) refreshes_per_frame_ = choice.refreshes;
 }
 
 }  // namespace web

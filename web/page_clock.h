@@ -22,9 +22,9 @@
 namespace web {
 
 // As INTRO_PACE on the desktop, from the page's ?pace=.
-using Pace = host::PaceSetting;
+using Pace = virtual_pc::PaceSetting;
 
-class PageClock final : public host::Clock {
+class PageClock final : public virtual_pc::Clock {
   public:
     // Waits for the page's animation frame `refreshes` refreshes from now and gives its time in
     // milliseconds, the time the page was hidden left out.

@@ -18,7 +18,7 @@
 
 namespace {
 
-class NullConsole final : public host::Console {
+class NullConsole final : public virtual_pc::Console {
   public:
     void write(const char*, size_t) override {}
 };
@@ -34,7 +34,7 @@ struct Screen {
     uint64_t lines = 0, compared_lines = 0;  // pieces of the screen's lines written
 };
 
-class MeasuringDisplay final : public host::Display {
+class MeasuringDisplay final : public virtual_pc::Display {
   public:
     MeasuringDisplay() {
         for (uint32_t i = 0; i < 256; ++i)
@@ -49,7 +49,7 @@ class MeasuringDisplay final : public host::Display {
         }
     }
 
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         if (frame.changes->all()) {  // the first frame: the whole picture, as on any path
             std::memcpy(shown_, frame.screen, sizeof shown_);
             return;
@@ -115,7 +115,7 @@ class MeasuringDisplay final : public host::Display {
 
   private:
     host::desktop::ChangedAreas finder_;
-    uint8_t shown_[host::frame_pixels] = {};
+    uint8_t shown_[virtual_pc::frame_pixels] = {};
     uint32_t palette_[256];
     std::vector<Screen> screens_;
     uint64_t frames_ = 0, compare_ns_ = 0, noted_ns_ = 0;
@@ -127,10 +127,10 @@ class MeasuringDisplay final : public host::Display {
 
 int main(int argc, char** argv) {
     uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 5000;
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     NullConsole console;
     MeasuringDisplay display;
-    host::VirtualPc pc(clock, display, console);
+    virtual_pc::VirtualPc pc(clock, display, console);
     pc.stop_after(frames);
     pc.run(intro::intro_main);
     display.report();

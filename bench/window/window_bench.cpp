@@ -48,7 +48,7 @@ uint64_t cpu_ns() {
 }
 
 // The intro program's clock, noting the CPU time the guest's thread spends between its waits.
-class TimingClock final : public host::Clock {
+class TimingClock final : public virtual_pc::Clock {
   public:
     uint64_t now() override { return inner_.now(); }
     void idle_until(uint64_t dot) override {
@@ -58,10 +58,10 @@ class TimingClock final : public host::Clock {
         woke_ = host::desktop::cpu_ns();
     }
     uint64_t awake_ns = 0;
-    host::PacedClock& paced() { return inner_; }
+    virtual_pc::PacedClock& paced() { return inner_; }
 
   private:
-    host::PacedClock inner_;
+    virtual_pc::PacedClock inner_;
     uint64_t woke_ = 0;
 };
 
@@ -73,7 +73,7 @@ struct Presented {
 };
 
 // Passes frames to the window, timing each, and closes the show after the given time.
-class TimedScreen final : public host::Display {
+class TimedScreen final : public virtual_pc::Display {
   public:
     TimedScreen(host::desktop::Window& window, intro_app::Show& show, double seconds)
         : window_(window), show_(show), seconds_(seconds) {
@@ -83,7 +83,7 @@ class TimedScreen final : public host::Display {
     void close() override { window_.close(); }
     double refresh_rate() const override { return window_.refresh_rate(); }
     void pace_by_refresh(int refreshes) override { window_.pace_by_refresh(refreshes); }
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         uint64_t start = steady_ns();
         window_.present(frame);
         uint64_t end = steady_ns();
@@ -114,8 +114,8 @@ class TimedScreen final : public host::Display {
     intro_app::Show& show_;
     double seconds_;
     bool quitting_ = false;
-    uint8_t previous_screen_[host::frame_pixels] = {};
-    uint8_t previous_dac_[host::frame_dac_bytes] = {};
+    uint8_t previous_screen_[virtual_pc::frame_pixels] = {};
+    uint8_t previous_dac_[virtual_pc::frame_dac_bytes] = {};
 };
 
 double us(uint64_t ns, uint64_t count) {
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     int64_t launched_ns = argc > 2 ? std::atoll(argv[2]) : 0;
 
-    host::PaceSetting pace;
+    virtual_pc::PaceSetting pace;
     try {
         pace = intro_app::pace_setting();
     } catch (const host::BadSetting& error) {
@@ -159,12 +159,12 @@ int main(int argc, char** argv) {
                      f.size());
         return 1;
     }
-    const bool display_paced = screen.choice().pace == host::Pace::display;
+    const bool display_paced = screen.choice().pace == virtual_pc::Pace::display;
     const double span_ns = double(f.back().at_ns - f.front().at_ns);
     // Paced by the display, frames come at its refreshes, whose period is only measured.
-    const double period_ns =
-        display_paced ? span_ns / double(f.back().number - f.front().number)
-                      : 1e9 * double(host::dots_per_frame) / double(host::dots_per_second);
+    const double period_ns = display_paced ? span_ns / double(f.back().number - f.front().number)
+                                           : 1e9 * double(virtual_pc::dots_per_frame) /
+                                                 double(virtual_pc::dots_per_second);
     size_t gaps = 0, repeats = 0, late = 0;
     std::string late_frames;  // the first few shown twice
     double earliest = 0, latest = 0;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     }
     double span_s = span_ns / 1e9;
     double rate = double(f.back().number - f.front().number) / span_s;
-    double ideal = double(host::dots_per_second) / double(host::dots_per_frame);
+    double ideal = double(virtual_pc::dots_per_second) / double(virtual_pc::dots_per_frame);
 
     const auto& t = window->draw_times();
     uint64_t n = t.frames;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                                           TIMER_ALL_ACCESS);
     if (!window || !timer) return 1;
     const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / host::vga_frame_rate));
+        std::chrono::duration<double>(1.0 / virtual_pc::vga_frame_rate));
     const auto start = Clock::now();
     auto next = start;
     while (!closed && Clock::now() - start < std::chrono::duration<double>(seconds)) {

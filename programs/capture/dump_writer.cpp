@@ -9,9 +9,9 @@ class DumpWriter final : public FrameWriter {
   public:
     explicit DumpWriter(const std::string& path) : file_(path, true) {}
 
-    void write(const host::Frame& frame) override {
-        file_.write(frame.dac, host::frame_dac_bytes);
-        file_.write(frame.screen, host::frame_pixels);
+    void write(const virtual_pc::Frame& frame) override {
+        file_.write(frame.dac, virtual_pc::frame_dac_bytes);
+        file_.write(frame.screen, virtual_pc::frame_pixels);
     }
     void finish() override { file_.commit(); }
 

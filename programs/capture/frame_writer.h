@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "display.h"
 #include "options.h"
+#include "video_out.h"
 
 namespace capture {
 
 class FrameWriter {
   public:
     virtual ~FrameWriter() = default;
-    virtual void write(const host::Frame& frame) = 0;
+    virtual void write(const virtual_pc::Frame& frame) = 0;
     // Puts the finished output in place; what is not finished is removed.
     virtual void finish() = 0;
 };

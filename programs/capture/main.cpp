@@ -17,13 +17,13 @@
 
 namespace {
 
-class CaptureDisplay final : public host::Display {
+class CaptureDisplay final : public virtual_pc::Display {
   public:
     CaptureDisplay(uint32_t from, std::vector<std::unique_ptr<capture::FrameWriter>>& writers,
                    capture::Progress& progress)
         : from_(from), writers_(writers), progress_(progress) {}
 
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         progress_.update(frame.number);
         if (frame.number < from_) return;
         for (auto& writer : writers_)
@@ -36,7 +36,7 @@ class CaptureDisplay final : public host::Display {
     capture::Progress& progress_;
 };
 
-host::VirtualPc* volatile running_machine = nullptr;
+virtual_pc::VirtualPc* volatile running_machine = nullptr;
 
 void stop_the_machine() {
     if (auto machine = running_machine) machine->request_stop();
@@ -46,7 +46,7 @@ void stop_the_machine() {
 // for the signal unwinds the run.
 class RunningMachine {
   public:
-    explicit RunningMachine(host::VirtualPc& machine) { running_machine = &machine; }
+    explicit RunningMachine(virtual_pc::VirtualPc& machine) { running_machine = &machine; }
     ~RunningMachine() { running_machine = nullptr; }
     RunningMachine(const RunningMachine&) = delete;
     RunningMachine& operator=(const RunningMachine&) = delete;
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
         // stderr.
         bool output_on_stdout = options.y4m_path == "-" || options.dump_path == "-";
         host::StreamConsole console(output_on_stdout ? stderr : stdout);
-        host::SteppedClock clock;
-        auto machine = std::make_unique<host::VirtualPc>(clock, display, console);
+        virtual_pc::SteppedClock clock;
+        auto machine = std::make_unique<virtual_pc::VirtualPc>(clock, display, console);
         machine->stop_after(options.frames);
         for (const auto& key : options.keys)
             machine->schedule_key(key.frame, key.scan_code);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "frame_writer.h"
 #include "output_file.h"
 #include "quoted.h"
@@ -23,13 +23,13 @@ class PngEncoder {
     explicit PngEncoder(Scale scale)
         : scaled_(scale), rows_(static_cast<size_t>(scaled_.height())) {}
 
-    const std::vector<uint8_t>& encode(const host::Frame& frame) {
+    const std::vector<uint8_t>& encode(const virtual_pc::Frame& frame) {
         bytes_.clear();
         png_color palette[256];
         for (int i = 0; i < 256; ++i) {
-            palette[i].red = host::expand_component(frame.dac[3 * i]);
-            palette[i].green = host::expand_component(frame.dac[3 * i + 1]);
-            palette[i].blue = host::expand_component(frame.dac[3 * i + 2]);
+            palette[i].red = virtual_pc::expand_component(frame.dac[3 * i]);
+            palette[i].green = virtual_pc::expand_component(frame.dac[3 * i + 1]);
+            palette[i].blue = virtual_pc::expand_component(frame.dac[3 * i + 2]);
         }
         const uint8_t* pixels = scaled_.enlarge(frame.screen);
         for (size_t r = 0; r < rows_.size(); ++r) {
@@ -84,7 +84,7 @@ class PngWriter final : public FrameWriter {
         remove_earlier_frames();
     }
 
-    void write(const host::Frame& frame) override {
+    void write(const virtual_pc::Frame& frame) override {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06u.png", frame.number);
         OutputFile file(dir_ + name);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "frame_writer.h"
 #include "output_file.h"
 #include "scaled_screen.h"
@@ -41,12 +41,12 @@ class Y4mWriter final : public FrameWriter {
                        static_cast<size_t>(scaled_.height()));
     }
 
-    void write(const host::Frame& frame) override {
+    void write(const virtual_pc::Frame& frame) override {
         Yuv colours[256];
         for (int i = 0; i < 256; ++i) {
-            colours[i] = bt601(host::expand_component(frame.dac[3 * i]),
-                               host::expand_component(frame.dac[3 * i + 1]),
-                               host::expand_component(frame.dac[3 * i + 2]));
+            colours[i] = bt601(virtual_pc::expand_component(frame.dac[3 * i]),
+                               virtual_pc::expand_component(frame.dac[3 * i + 1]),
+                               virtual_pc::expand_component(frame.dac[3 * i + 2]));
         }
         const uint8_t* pixels = scaled_.enlarge(frame.screen);
         const size_t count = planes_.size() / 3;

@@ -24,7 +24,7 @@
 namespace {
 
 // Where the show goes (ways_to_watch.h).
-std::unique_ptr<host::Display> open_screen(host::Input& input) {
+std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input) {
     // The credit line, also when a second signal ends the show in the terminal at once.
     std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"
     bool on_terminal = false;
@@ -41,11 +41,11 @@ std::unique_ptr<host::Display> open_screen(host::Input& input) {
 }
 
 // As a screen saver: the window it names, and no other.
-std::unique_ptr<host::Display> open_saver_screen(host::Input& input,
-                                                 const intro_app::CommandLine& command_line) {
+std::unique_ptr<virtual_pc::Display> open_saver_screen(virtual_pc::Input& input,
+                                                       const intro_app::CommandLine& command_line) {
     std::string why;
     auto id = intro_app::saver_window(command_line, std::getenv("XSCREENSAVER_WINDOW"), why);
-    std::unique_ptr<host::Display> window;
+    std::unique_ptr<virtual_pc::Display> window;
     if (id) window = host::sdl::open_foreign_window(input, *id, why);
     if (!window) std::fprintf(stderr, "intro: %s\n", why.c_str());
     return window;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     }
     bool saver = command_line.root || command_line.window_id;
     intro_app::catch_quit_signals();
-    host::PacedClock clock;
+    virtual_pc::PacedClock clock;
     intro_app::Show show(
         clock, saver ? intro_app::Show::Ending::at_once : intro_app::Show::Ending::as_esc);
     try {

@@ -39,7 +39,7 @@ void tell_of_no_settings(uint64_t owner) {
 // The show until it is ended, at once and with no fade: by whoever comes back to the computer
 // (/s) or by the preview's window going away (/p).
 int run_show(const SaverCommand& command) {
-    host::PaceSetting pace{};
+    virtual_pc::PaceSetting pace{};
     try {
         pace = intro_app::pace_setting();
     } catch (const host::BadSetting& error) {
@@ -47,7 +47,7 @@ int run_show(const SaverCommand& command) {
         return 2;
     }
     intro_app::catch_quit_signals();
-    host::PacedClock clock;
+    virtual_pc::PacedClock clock;
     intro_app::Show show(clock, intro_app::Show::Ending::at_once);
     try {
         std::string error;

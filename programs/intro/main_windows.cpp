@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (auto exit_code = intro_app::answer(command_line)) return *exit_code;
-    host::PaceSetting pace{};
+    virtual_pc::PaceSetting pace{};
     try {
         pace = intro_app::pace_setting();
     } catch (const host::BadSetting& error) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     intro_app::catch_quit_signals();
-    host::PacedClock clock;
+    virtual_pc::PacedClock clock;
     intro_app::Show show(clock);
     try {
         std::string_view credit(intro::exit_message, sizeof intro::exit_message - 1);  // no "$"

@@ -6,8 +6,9 @@
 
 namespace intro_app {
 
-host::PaceSetting pace_setting() {
-    return static_cast<host::PaceSetting>(host::setting("INTRO_PACE", {"auto", "display", "vga"}));
+virtual_pc::PaceSetting pace_setting() {
+    return static_cast<virtual_pc::PaceSetting>(
+        host::setting("INTRO_PACE", {"auto", "display", "vga"}));
 }
 
 void PacedScreen::open() {
@@ -15,8 +16,8 @@ void PacedScreen::open() {
     if (chosen_) return;  // chosen once, for the whole show
     chosen_ = true;
     refresh_rate_at_open_ = screen_.refresh_rate();
-    choice_ = host::choose_pace(setting_, refresh_rate_at_open_);
-    if (choice_.pace == host::Pace::display) {
+    choice_ = virtual_pc::choose_pace(setting_, refresh_rate_at_open_);
+    if (choice_.pace == virtual_pc::Pace::display) {
         screen_.pace_by_refresh(choice_.refreshes);
         clock_.follow_display();
     }

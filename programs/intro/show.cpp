@@ -7,10 +7,10 @@
 
 namespace intro_app {
 
-Show::Show(host::Clock& clock, Ending ending)
+Show::Show(virtual_pc::Clock& clock, Ending ending)
     : ending_(ending), machine_(clock, relay_, console_) {}
 
-void Show::Relay::present(const host::Frame& frame) {
+void Show::Relay::present(const virtual_pc::Frame& frame) {
     screen->present(frame);  // reads the keys that came since the last frame
     if (show_.ending_ == Ending::at_once) {
         if (show_.quit_ || quit_signalled()) {
@@ -27,7 +27,7 @@ void Show::Relay::present(const host::Frame& frame) {
     if (show_.quit_ || quit_signalled()) show_.machine_.post_key(intro::esc_make_code);
 }
 
-int Show::run(host::Display& screen) {
+int Show::run(virtual_pc::Display& screen) {
     relay_.screen = &screen;
     auto result = machine_.run(intro::intro_main);
     if (console_.error != 0) {

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "clock.h"
-#include "display.h"
-#include "input.h"
+#include "key_input.h"
 #include "quit_signals.h"
 #include "stream_console.h"
+#include "video_out.h"
 #include "virtual_pc.h"
 
 namespace intro_app {
@@ -17,13 +17,13 @@ namespace intro_app {
 // Keys from the screen reach port 60h; closing the screen or SIGINT/SIGTERM (see
 // quit_signals.h) presses Esc, again at every retrace until the intro has ended. From then on
 // the screen's keys are dropped: however many still come, none covers that Esc.
-class Show final : public host::Input {
+class Show final : public virtual_pc::Input {
   public:
     // How closing the screen or SIGINT/SIGTERM end the show: as Esc does, with the fade and the
     // credit line; or at once, at the next retrace, with exit code 0, as a screen saver's show
     // ends on a window about to vanish.
     enum class Ending { as_esc, at_once };
-    explicit Show(host::Clock& clock, Ending ending = Ending::as_esc);
+    explicit Show(virtual_pc::Clock& clock, Ending ending = Ending::as_esc);
 
     void key(uint8_t scan_code) override {
         if (!quit_ && !quit_signalled()) machine_.post_key(scan_code);
@@ -32,17 +32,17 @@ class Show final : public host::Input {
 
     // Runs the intro to its end; returns the program's exit code: 1, with a line on stderr,
     // when the credit line could not be written.
-    int run(host::Display& screen);
+    int run(virtual_pc::Display& screen);
 
   private:
     // Passes every frame on to the screen, then presses Esc if the show is to end.
-    class Relay final : public host::Display {
+    class Relay final : public virtual_pc::Display {
       public:
         explicit Relay(Show& show) : show_(show) {}
         void open() override { screen->open(); }
-        void present(const host::Frame& frame) override;
+        void present(const virtual_pc::Frame& frame) override;
         void close() override { screen->close(); }
-        host::Display* screen = nullptr;
+        virtual_pc::Display* screen = nullptr;
 
       private:
         Show& show_;
@@ -54,7 +54,7 @@ class Show final : public host::Input {
     bool stopped_ = false;  // at once, for the screen's quit or a signal
     Relay relay_{*this};
     host::StreamConsole console_{stdout};  // the credit line
-    host::VirtualPc machine_;
+    virtual_pc::VirtualPc machine_;
 };
 
 }  // namespace intro_app

@@ -32,7 +32,7 @@ std::string one_line(std::string text) {
 
 }  // namespace
 
-std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_desktop_window(virtual_pc::Input& input, std::string& error) {
     desktop::WindowPath path = desktop::window_path();
     bool forced = path == desktop::WindowPath::wayland;
     if (forced || (path == desktop::WindowPath::automatic && on_wayland())) {
@@ -57,8 +57,9 @@ std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& 
     return nullptr;
 }
 
-std::unique_ptr<Display> open_screen(Input& input, std::string_view farewell, bool& on_terminal,
-                                     std::string& note, std::string& error) {
+std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
+                                                 std::string_view farewell, bool& on_terminal,
+                                                 std::string& note, std::string& error) {
     on_terminal = false;
     note.clear();
     std::string why_not_terminal;

@@ -27,8 +27,8 @@
 // no fallback to another; INTRO_WINDOW_PATH=terminal asks for the terminal and nothing else.
 // In an SSH session (SSH_CONNECTION or SSH_TTY) that names no display, the terminal is tried
 // first: a compositor's socket in the runtime folder is the desktop of someone at the machine,
-// not the screen of the one who logged in; INTRO_X11_SCALING=intro leaves x11-render out; INTRO_TERMINAL picks
-// the terminal's way. A screen saver's window (-root, -window-id) is drawn by
+// not the screen of the one who logged in; INTRO_X11_SCALING=intro leaves x11-render out;
+// INTRO_TERMINAL picks the terminal's way. A screen saver's window (-root, -window-id) is drawn by
 // sdl/foreign_window through x11-render, x11-shared or sdl-surface, and nothing else.
 #pragma once
 
@@ -36,15 +36,15 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
-#include "input.h"
+#include "key_input.h"
+#include "video_out.h"
 #include "window.h"
 
 namespace host {
 
 // The show's window on the desktop: wayland, else SDL's window (x11-render to sdl-renderer).
 // Empty, with `error` saying in one line why, where no window can be opened.
-std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& error);
+std::unique_ptr<desktop::Window> open_desktop_window(virtual_pc::Input& input, std::string& error);
 
 // The screen the show goes to: a window on the desktop where one can be opened (after the
 // terminal, in an SSH session that names no display); otherwise the terminal the intro was
@@ -52,7 +52,8 @@ std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& 
 // `farewell` itself where the show ends suddenly. `on_terminal` says which it was, `note` why
 // the terminal was taken where a display was named; empty, with `error` saying why, where
 // there is neither.
-std::unique_ptr<Display> open_screen(Input& input, std::string_view farewell, bool& on_terminal,
-                                     std::string& note, std::string& error);
+std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
+                                                 std::string_view farewell, bool& on_terminal,
+                                                 std::string& note, std::string& error);
 
 }  // namespace host

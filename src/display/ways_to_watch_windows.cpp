@@ -5,12 +5,13 @@
 
 namespace host {
 
-std::unique_ptr<desktop::Window> open_desktop_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_desktop_window(virtual_pc::Input& input, std::string& error) {
     return windows::open_window(input, error);
 }
 
-std::unique_ptr<Display> open_screen(Input& input, std::string_view farewell, bool& on_terminal,
-                                     std::string& note, std::string& error) {
+std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
+                                                 std::string_view farewell, bool& on_terminal,
+                                                 std::string& note, std::string& error) {
     (void)farewell;
     on_terminal = false;
     note.clear();

@@ -7,7 +7,7 @@
 # Where the show is meant to change, make the digest again from a build that shows it as it
 # should be (and say why in the commit):
 #   build/intro-capture --frames 700 --esc-at 600 --dump - 2>/dev/null | sha256sum \
-#       > tests/core/data/frames-700-esc-600.sha256
+#       > tests/intro/data/frames-700-esc-600.sha256
 #
 # Usage: golden_frames.sh INTRO_CAPTURE DIGEST_FILE
 set -euo pipefail

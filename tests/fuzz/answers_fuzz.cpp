@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     AnswerReader reader;  // the answers, in up to four pieces
     for (int piece = data.ConsumeIntegralInRange(1, 4); piece > 0; --piece)
         reader.feed(data.ConsumeRandomLengthString(4096));
-    std::vector<uint8_t> screen(host::frame_pixels, 0);
+    std::vector<uint8_t> screen(virtual_pc::frame_pixels, 0);
     while (data.remaining_bytes() >= 3) {  // stars, text: what is left
-        auto at = data.ConsumeIntegralInRange<size_t>(0, host::frame_pixels - 1);
+        auto at = data.ConsumeIntegralInRange<size_t>(0, virtual_pc::frame_pixels - 1);
         screen[at] = data.ConsumeIntegral<uint8_t>();
     }
     const TerminalAbilities& said = reader.abilities();
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     auto encoder = make_encoder(mode, {said.colour_registers > 0 ? said.colour_registers : 256,
                                        said.sixel_max_width, said.sixel_max_height});
     encoder->place(g);
-    host::ScreenChanges changes;
+    virtual_pc::ScreenChanges changes;
     changes.mark_all();
     std::string out;
-    host::Frame frame{1, screen.data(), host::default_palette, &changes};
+    virtual_pc::Frame frame{1, screen.data(), virtual_pc::default_palette, &changes};
     encoder->encode(frame, out);
     check(out.size() <= max_frame_bytes);
     // The next frame: the stars moved on.

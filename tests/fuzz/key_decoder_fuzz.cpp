@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
 #include "key_decoder.h"
+#include "key_input.h"
 #include "key_presses.h"
 
 namespace {
@@ -22,7 +22,7 @@ using host::terminal::KeyDecoder;
 using host::terminal::KeyEvent;
 using host::terminal::KeyPresses;
 
-struct Recorder final : host::Input {
+struct Recorder final : virtual_pc::Input {
     std::vector<uint8_t> codes;
     void key(uint8_t code) override { codes.push_back(code); }
     void quit() override {}

@@ -11,21 +11,21 @@
 
 namespace testing_pc {
 
-void RecordingDisplay::present(const host::Frame& frame) {
+void RecordingDisplay::present(const virtual_pc::Frame& frame) {
     if (on_frame) on_frame(frame);
     if (!record) return;
     Shot shot{frame.number, machine && machine->interrupts_enabled(), {}, {}};
-    std::copy_n(frame.dac, host::frame_dac_bytes, shot.dac.begin());
-    if (keep_screens) shot.screen.assign(frame.screen, frame.screen + host::frame_pixels);
+    std::copy_n(frame.dac, virtual_pc::frame_dac_bytes, shot.dac.begin());
+    if (keep_screens) shot.screen.assign(frame.screen, frame.screen + virtual_pc::frame_pixels);
     shots.push_back(std::move(shot));
 }
 
-TestMachine::TestMachine() : pc(std::make_unique<host::VirtualPc>(clock, display, console)) {
+TestMachine::TestMachine() : pc(std::make_unique<virtual_pc::VirtualPc>(clock, display, console)) {
     display.machine = pc.get();
     pc->make_active();
 }
 
-host::VirtualPc::Result TestMachine::run_intro() {
+virtual_pc::VirtualPc::Result TestMachine::run_intro() {
     return pc->run(intro::intro_main);
 }
 

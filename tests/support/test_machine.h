@@ -16,27 +16,27 @@ namespace testing_pc {
 struct Shot {
     uint32_t number;
     bool interrupts_enabled;
-    std::array<uint8_t, host::frame_dac_bytes> dac;
+    std::array<uint8_t, virtual_pc::frame_dac_bytes> dac;
     std::vector<uint8_t> screen;  // filled only when screens are kept
 };
 
-class RecordingDisplay final : public host::Display {
+class RecordingDisplay final : public virtual_pc::Display {
   public:
     bool record = true;  // keep a Shot of every frame
     bool keep_screens = false;
     // Called at every retrace with the machine's state, before the frame is recorded.
-    std::function<void(const host::Frame&)> on_frame;
+    std::function<void(const virtual_pc::Frame&)> on_frame;
     std::vector<Shot> shots;
     int opened = 0;
     int closed = 0;
-    const host::VirtualPc* machine = nullptr;
+    const virtual_pc::VirtualPc* machine = nullptr;
 
     void open() override { ++opened; }
     void close() override { ++closed; }
-    void present(const host::Frame& frame) override;
+    void present(const virtual_pc::Frame& frame) override;
 };
 
-class StringConsole final : public host::Console {
+class StringConsole final : public virtual_pc::Console {
   public:
     std::string text;
     void write(const char* bytes, size_t count) override { text.append(bytes, count); }
@@ -45,13 +45,13 @@ class StringConsole final : public host::Console {
 // The machine with its clock, display and console; made active on construction, so that the
 // intro's routines can be called directly.
 struct TestMachine {
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     RecordingDisplay display;
     StringConsole console;
-    std::unique_ptr<host::VirtualPc> pc;
+    std::unique_ptr<virtual_pc::VirtualPc> pc;
 
     TestMachine();
-    host::VirtualPc::Result run_intro();
+    virtual_pc::VirtualPc::Result run_intro();
     // Sets mode 13h as the intro's start-up does, with the picture still in the default palette.
     void enter_mode_13h();
     uint8_t pixel(int column, int row) const { return pc->video_memory()[row * 320 + column]; }

@@ -198,7 +198,7 @@ TEST(CellPainter, TheIntrosFramesShowExactlyOneAfterAnother) {
     machine.pc->schedule_key(702, 0x81);
     std::vector<Rgb> pixels;
     int frames = 0, deletes = 0;
-    machine.display.on_frame = [&](const host::Frame& f) {
+    machine.display.on_frame = [&](const virtual_pc::Frame& f) {
         if (testing::Test::HasFailure()) return;
         scale_frame(f, p.fit, pixels);
         SCOPED_TRACE("frame " + std::to_string(f.number));
@@ -250,7 +250,7 @@ TEST(AsciiPicture, EachCellIsItsBrightestPixelInPlainAscii) {
         std::vector<Rgb> want;
         int lit = 0;
         for (const testing_pc::Shot& shot : frames) {
-            const host::Frame f{shot.number, shot.screen.data(), shot.dac.data()};
+            const virtual_pc::Frame f{shot.number, shot.screen.data(), shot.dac.data()};
             std::string out;
             encoder.encode(f, out);
             ASSERT_TRUE(std::all_of(out.begin(), out.end(),
@@ -307,10 +307,10 @@ TEST(BlockEncoder, ToldEachFramesChangesItWritesWhatTheWholeFrameGives) {
     machine.display.record = false;
     machine.pc->schedule_key(300, 0x01);
     int frames = 0;
-    machine.display.on_frame = [&](const host::Frame& f) {
+    machine.display.on_frame = [&](const virtual_pc::Frame& f) {
         if (testing::Test::HasFailure()) return;
         ASSERT_NE(f.changes, nullptr);
-        host::Frame without = f;
+        virtual_pc::Frame without = f;
         without.changes = nullptr;
         for (size_t i = 0; i < pairs.size(); ++i) {
             std::string told, whole;

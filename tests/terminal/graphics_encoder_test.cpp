@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "kitty_encoder.h"
 #include "pixel_fit.h"
 #include "sixel_encoder.h"
@@ -22,7 +22,6 @@ void PrintTo(const PixelFit& f, std::ostream* os) {
 
 namespace {
 
-using host::Frame;
 using host::terminal::KittyEncoder;
 using host::terminal::KittyLayout;
 using host::terminal::lay_out_kitty;
@@ -32,6 +31,7 @@ using host::terminal::SixelLimits;
 using host::terminal::TerminalGeometry;
 using testing_pc::ScreenPixel;
 using testing_pc::TerminalScreen;
+using virtual_pc::Frame;
 
 // The intro's frames 1 to 260 on the stepped virtual PC: stars, then the text coming in.
 const std::vector<testing_pc::Shot>& intro_frames() {
@@ -44,14 +44,14 @@ const std::vector<testing_pc::Shot>& intro_frames() {
     }();
     return shots;
 }
-Frame frame(const testing_pc::Shot& shot) {
+virtual_pc::Frame frame(const testing_pc::Shot& shot) {
     return {shot.number, shot.screen.data(), shot.dac.data()};
 }
 
-ScreenPixel expected_colour(const Frame& f, int index) {
+ScreenPixel expected_colour(const virtual_pc::Frame& f, int index) {
     const uint8_t* c = f.dac + 3 * index;
-    return {host::expand_component(c[0]), host::expand_component(c[1]),
-            host::expand_component(c[2])};
+    return {virtual_pc::expand_component(c[0]), virtual_pc::expand_component(c[1]),
+            virtual_pc::expand_component(c[2])};
 }
 // A colour as it comes through sixel's percentages.
 ScreenPixel through_percent(ScreenPixel p) {
@@ -61,7 +61,7 @@ ScreenPixel through_percent(ScreenPixel p) {
 
 // The screen shows the frame enlarged as `fit` says (or shrunk, each pixel the brightest of
 // those it covers) and black everywhere else; "" or the first difference.
-std::string compare(const TerminalScreen& screen, const Frame& f, const PixelFit& fit,
+std::string compare(const TerminalScreen& screen, const virtual_pc::Frame& f, const PixelFit& fit,
                     bool percent) {
     std::vector<uint8_t> shrunk;
     if (fit.shrunk()) host::terminal::shrink_frame(f, fit.width, fit.height, shrunk);
@@ -181,7 +181,7 @@ TEST(KittyEncoder, ASmallTerminalShowsTheShrunkFrameExactly) {
     encoder.place(t);
     const KittyLayout layout = lay_out_kitty(t);
     for (size_t i : {size_t(0), size_t(200), size_t(259)}) {
-        const Frame f = frame(intro_frames()[i]);
+        const virtual_pc::Frame f = frame(intro_frames()[i]);
         std::string out;
         encoder.encode(f, out);
         ASSERT_TRUE(screen.feed(out)) << screen.error;
@@ -300,7 +300,7 @@ TEST(SixelEncoder, EveryTerminalGetsWholeCellsShowingTheFrame) {
         EXPECT_LE(c.fit.left + c.picture_width, t.columns * t.cell_width);
         EXPECT_LE(c.fit.top + c.picture_height, (t.rows - 1) * t.cell_height);
         for (size_t i = 195; i < 215; ++i) {
-            const Frame f = frame(intro_frames()[i]);
+            const virtual_pc::Frame f = frame(intro_frames()[i]);
             std::string out;
             encoder.encode(f, out);
             ASSERT_TRUE(screen.feed(out)) << screen.error << " in frame " << f.number;
@@ -312,7 +312,7 @@ TEST(SixelEncoder, EveryTerminalGetsWholeCellsShowingTheFrame) {
         SixelEncoder changes_only(c.limits, {true, false});
         changes_only.place(t);
         for (size_t i = 195; i < 260; ++i) {
-            const Frame f = frame(intro_frames()[i]);
+            const virtual_pc::Frame f = frame(intro_frames()[i]);
             std::string out;
             changes_only.encode(f, out);
             ASSERT_TRUE(keeping.feed(out)) << keeping.error << " in frame " << f.number;
@@ -329,7 +329,7 @@ TEST(SixelEncoder, FewRegistersAreShared) {
     SixelEncoder encoder({8, 0, 0});
     encoder.place(t);
     std::string out;
-    const Frame f = frame(intro_frames()[255]);
+    const virtual_pc::Frame f = frame(intro_frames()[255]);
     encoder.encode(f, out);
     ASSERT_TRUE(screen.feed(out)) << screen.error;
     EXPECT_EQ(out.find("#8;"), std::string::npos) << "a ninth register";

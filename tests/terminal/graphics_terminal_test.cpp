@@ -16,7 +16,7 @@
 #include <thread>
 #include <tuple>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "desktop.h"
 #include "eventually.h"
 #include "kitty_encoder.h"
@@ -295,12 +295,12 @@ bool black_around(const Picture& shot, const PixelFit& fit, int left, int top, i
 // sixel picture's rows fall whole into them) hold the frame exactly as `fit` places it: a
 // screen pixel each, the frame enlarged by whole factors, or shrunk to the palette entries
 // `shrunk` holds; in sixel's colours, as far as they go.
-std::vector<bool> rows_shown(const Picture& shot, const host::Frame& f, const PixelFit& fit,
+std::vector<bool> rows_shown(const Picture& shot, const virtual_pc::Frame& f, const PixelFit& fit,
                              const std::vector<uint8_t>& shrunk, int cell_height, bool percent) {
     int colour[256][3];
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
-            colour[i][c] = host::expand_component(f.dac[3 * i + c]);
+            colour[i][c] = virtual_pc::expand_component(f.dac[3 * i + c]);
             if (percent) colour[i][c] = testing_pc::through_sixel_percent(colour[i][c]);
         }
     }
@@ -397,7 +397,7 @@ void run_show(const TerminalSetup& setup) {
         testing_pc::TestMachine machine;
         machine.display.record = false;
         std::vector<uint8_t> shrunk;
-        machine.display.on_frame = [&](const host::Frame& f) {
+        machine.display.on_frame = [&](const virtual_pc::Frame& f) {
             if (fit.shrunk()) host::terminal::shrink_frame(f, fit.width, fit.height, shrunk);
             for (size_t i = 0; i < shots.size(); ++i) {
                 std::vector<bool> rows =

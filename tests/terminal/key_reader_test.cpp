@@ -20,7 +20,7 @@ namespace {
 using host::terminal::KeyReader;
 using testing_pc::eventually;
 
-struct RecordingInput final : host::Input {
+struct RecordingInput final : virtual_pc::Input {
     std::mutex mutex;
     std::vector<uint8_t> codes;
     void key(uint8_t code) override {

@@ -40,14 +40,14 @@ TEST(FitPicture, LargestCentredFourByThreeInTheTerminal) {
 }
 
 struct TestFrame {
-    std::vector<uint8_t> screen = std::vector<uint8_t>(host::frame_pixels, 0);
-    std::vector<uint8_t> dac = std::vector<uint8_t>(host::frame_dac_bytes, 0);
+    std::vector<uint8_t> screen = std::vector<uint8_t>(virtual_pc::frame_pixels, 0);
+    std::vector<uint8_t> dac = std::vector<uint8_t>(virtual_pc::frame_dac_bytes, 0);
     void set_colour(size_t index, uint8_t r, uint8_t g, uint8_t b) {
         dac[3 * index] = r;
         dac[3 * index + 1] = g;
         dac[3 * index + 2] = b;
     }
-    host::Frame frame() const { return {1, screen.data(), dac.data()}; }
+    virtual_pc::Frame frame() const { return {1, screen.data(), dac.data()}; }
 };
 
 // A lone star anywhere on the screen shows as a pixel of its own colour after any shrink, even
@@ -137,7 +137,7 @@ TEST(ScaleFrame, OnlyThePixelsTheChangesReachNeedScalingAgain) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(fit.width) + "x" +
                          std::to_string(fit.height));
             TestFrame after = before;
-            host::ScreenChanges changes;
+            virtual_pc::ScreenChanges changes;
             changes.clear();
             for (int at : c.pixels) {
                 after.screen[size_t(at)] = uint8_t((after.screen[size_t(at)] + 3) % 8);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "answering_terminal.h"
-#include "colour.h"
+#include "dac_colour.h"
 #include "desktop.h"
 #include "kitty_encoder.h"
 #include "model_terminal.h"
@@ -63,7 +63,7 @@ void append(Picture& p, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 // What the terminal should show for a frame of the stepped virtual PC.
-Picture expected_picture(TerminalKind kind, const host::Frame& frame) {
+Picture expected_picture(TerminalKind kind, const virtual_pc::Frame& frame) {
     Picture p;
     if (kind == TerminalKind::text) {
         std::vector<host::terminal::Rgb> pixels;
@@ -72,11 +72,11 @@ Picture expected_picture(TerminalKind kind, const host::Frame& frame) {
             append(p, c.r, c.g, c.b);
         return p;
     }
-    for (int i = 0; i < host::frame_pixels; ++i) {
+    for (int i = 0; i < virtual_pc::frame_pixels; ++i) {
         const uint8_t* c = frame.dac + 3 * frame.screen[i];
         int rgb[3];
         for (int k = 0; k < 3; ++k) {
-            rgb[k] = host::expand_component(c[k]);
+            rgb[k] = virtual_pc::expand_component(c[k]);
             if (kind == TerminalKind::sixel) rgb[k] = testing_pc::through_sixel_percent(rgb[k]);
         }
         append(p, uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2]));
@@ -123,14 +123,14 @@ class Screen {
         if (kind_ == TerminalKind::kitty) {
             // The frame in its margin, as sent (the encoder's tests hold what kitty enlarges).
             const std::string& rgb = pixels_.kitty_picture;
-            for (int y = 0; y < host::frame_height && !rgb.empty(); ++y) {
+            for (int y = 0; y < virtual_pc::frame_height && !rgb.empty(); ++y) {
                 p.append(rgb, 3 * size_t((kitty_.frame_y + y) * kitty_.width + kitty_.frame_x),
-                         3 * host::frame_width);
+                         3 * virtual_pc::frame_width);
             }
             return p;
         }
-        for (int y = 0; y < host::frame_height; ++y) {
-            for (int x = 0; x < host::frame_width; ++x) {
+        for (int y = 0; y < virtual_pc::frame_height; ++y) {
+            for (int x = 0; x < virtual_pc::frame_width; ++x) {
                 const auto& c =
                     pixels_.at(fit_.left + x * fit_.scale_x, fit_.top + y * fit_.scale_y);
                 append(p, c.r, c.g, c.b);
@@ -154,7 +154,7 @@ std::multimap<size_t, uint32_t> frames_by_picture(TerminalKind kind, uint32_t fr
         std::vector<uint8_t> out;
         testing_pc::TestMachine machine;
         machine.display.record = false;
-        machine.display.on_frame = [&](const host::Frame& f) {
+        machine.display.on_frame = [&](const virtual_pc::Frame& f) {
             size_t h = std::hash<std::string>{}(expected_picture(kind, f));
             const auto* b = reinterpret_cast<const uint8_t*>(&h);
             out.insert(out.end(), b, b + sizeof h);

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -37,7 +37,7 @@ TEST(ReadmePicture, HoldsEveryFrameOfTheShowsStartEscAndFadeExactly) {
         size_t wrong = 0;
         for (size_t i = 0; i < 64000; ++i) {
             for (size_t c = 0; c < 3; ++c)
-                wrong += rgb[3 * i + c] != host::expand_component(dac[3 * screen[i] + c]);
+                wrong += rgb[3 * i + c] != virtual_pc::expand_component(dac[3 * screen[i] + c]);
         }
         ASSERT_EQ(wrong, 0u) << "frame " << k + 1 << " differs from the show's" << remake;
     }

@@ -22,7 +22,7 @@ struct Browser {
     double pause_ms = 0;
     double time_ms = 1000;  // the page's time when the intro starts
     int wakes = 0;
-    host::VirtualPc* pc = nullptr;
+    virtual_pc::VirtualPc* pc = nullptr;
 };
 Browser browser;
 
@@ -36,15 +36,15 @@ double next_frame(int refreshes) {
 }
 
 // For each frame: the wake at which it was shown and the page's time then.
-struct WakeDisplay final : host::Display {
+struct WakeDisplay final : virtual_pc::Display {
     std::vector<int> wake;
     std::vector<double> time_ms;
-    void present(const host::Frame&) override {
+    void present(const virtual_pc::Frame&) override {
         wake.push_back(browser.wakes);
         time_ms.push_back(browser.time_ms);
     }
 };
-struct NoConsole final : host::Console {
+struct NoConsole final : virtual_pc::Console {
     void write(const char*, size_t) override {}
 };
 
@@ -60,7 +60,7 @@ Shown run(double refresh_hz, Pace pace, double pause_ms = 0) {
     PageClock clock(pace, next_frame);
     WakeDisplay display;
     NoConsole console;
-    host::VirtualPc pc(clock, display, console);
+    virtual_pc::VirtualPc pc(clock, display, console);
     browser.pc = &pc;
     pc.run(intro::intro_main);
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using host::Pace;
+using virtual_pc::Pace;
 
 TEST(Pace, AFrameIsShownForTheRefreshesThatBringTheRateNearest70Hz) {
     const std::pair<double, int> cases[] = {
@@ -24,12 +24,12 @@ TEST(Pace, AFrameIsShownForTheRefreshesThatBringTheRateNearest70Hz) {
     };
     for (auto [hz, refreshes] : cases) {
         SCOPED_TRACE(std::to_string(hz) + " Hz");
-        EXPECT_EQ(host::refreshes_per_frame(hz), refreshes);
+        EXPECT_EQ(virtual_pc::refreshes_per_frame(hz), refreshes);
     }
 }
 
 TEST(Pace, TheDisplaysWhereItsRateLiesWithin20PercentOf70HzOrWhereAsked) {
-    using host::PaceSetting;
+    using virtual_pc::PaceSetting;
     struct Case {
         PaceSetting setting;
         double hz;
@@ -58,7 +58,7 @@ TEST(Pace, TheDisplaysWhereItsRateLiesWithin20PercentOf70HzOrWhereAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE("setting " + std::to_string(static_cast<int>(c.setting)) + ", " +
                      std::to_string(c.hz) + " Hz");
-        auto choice = host::choose_pace(c.setting, c.hz);
+        auto choice = virtual_pc::choose_pace(c.setting, c.hz);
         EXPECT_EQ(choice.pace, c.pace);
         EXPECT_EQ(choice.refreshes, c.refreshes);
         EXPECT_EQ(choice.note ? choice.note : "", c.note);
@@ -66,16 +66,17 @@ TEST(Pace, TheDisplaysWhereItsRateLiesWithin20PercentOf70HzOrWhereAsked) {
 }
 
 // A screen with a refresh rate of its own, noting each frame as it is presented.
-class RefreshingScreen final : public host::Display {
+class RefreshingScreen final : public virtual_pc::Display {
   public:
     explicit RefreshingScreen(double hz) : hz_(hz) {}
-    std::function<void(const host::Frame&)> on_frame = [](const host::Frame&) {};
+    std::function<void(const virtual_pc::Frame&)> on_frame = [](const virtual_pc::Frame&) {};
     std::vector<size_t> frames;  // a hash of each frame's picture and colours
     int paced_by = -1;           // what pace_by_refresh() was last told
 
-    void present(const host::Frame& frame) override {
-        std::string_view screen(reinterpret_cast<const char*>(frame.screen), host::frame_pixels);
-        std::string_view dac(reinterpret_cast<const char*>(frame.dac), host::frame_dac_bytes);
+    void present(const virtual_pc::Frame& frame) override {
+        std::string_view screen(reinterpret_cast<const char*>(frame.screen),
+                                virtual_pc::frame_pixels);
+        std::string_view dac(reinterpret_cast<const char*>(frame.dac), virtual_pc::frame_dac_bytes);
         frames.push_back(std::hash<std::string_view>{}(screen) ^
                          (std::hash<std::string_view>{}(dac) << 1));
         on_frame(frame);
@@ -88,7 +89,7 @@ class RefreshingScreen final : public host::Display {
 };
 
 TEST(PacedScreen, AsItOpensTheDisplaysPaceStepsTheClockAndPacesTheScreen) {
-    using host::PaceSetting;
+    using virtual_pc::PaceSetting;
     struct Case {
         double hz;
         PaceSetting setting;
@@ -103,7 +104,7 @@ TEST(PacedScreen, AsItOpensTheDisplaysPaceStepsTheClockAndPacesTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hz) + " Hz, setting " +
                      std::to_string(static_cast<int>(c.setting)));
-        host::PacedClock clock;
+        virtual_pc::PacedClock clock;
         RefreshingScreen screen(c.hz);
         intro_app::PacedScreen paced(screen, clock, c.setting);
         paced.open();
@@ -112,24 +113,24 @@ TEST(PacedScreen, AsItOpensTheDisplaysPaceStepsTheClockAndPacesTheScreen) {
         EXPECT_EQ(paced.choice().pace, c.follows_display ? Pace::display : Pace::vga);
         if (c.follows_display) {
             uint64_t now = clock.now();
-            clock.idle_until(now + host::dots_per_second);  // a second, at once
-            EXPECT_EQ(clock.now(), now + host::dots_per_second);
+            clock.idle_until(now + virtual_pc::dots_per_second);  // a second, at once
+            EXPECT_EQ(clock.now(), now + virtual_pc::dots_per_second);
         }
     }
 }
 
 // Runs the show to its end, Esc at frame 150, on `clock`, paced by a 60 Hz display where
 // `paced_clock` is given; returns its frames.
-std::vector<size_t> frames_of_show(host::Clock& clock, host::PacedClock* paced_clock) {
+std::vector<size_t> frames_of_show(virtual_pc::Clock& clock, virtual_pc::PacedClock* paced_clock) {
     intro_app::Show show(clock);
     RefreshingScreen screen(60);
-    screen.on_frame = [&](const host::Frame& frame) {
+    screen.on_frame = [&](const virtual_pc::Frame& frame) {
         if (frame.number == 150) show.quit();
     };
     testing::internal::CaptureStdout();
     int code = 1;
     if (paced_clock) {
-        intro_app::PacedScreen paced(screen, *paced_clock, host::PaceSetting::automatic);
+        intro_app::PacedScreen paced(screen, *paced_clock, virtual_pc::PaceSetting::automatic);
         code = show.run(paced);
         EXPECT_EQ(paced.choice().pace, Pace::display);
     } else {
@@ -150,7 +151,7 @@ TEST(PacedScreen, ThePicturesPacedByTheDisplayAreTheSteppedClocksFrameForFrame) 
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        host::SteppedClock stepped;
+        virtual_pc::SteppedClock stepped;
         auto frames = frames_of_show(stepped, nullptr);
         auto bytes = frames.size() * sizeof frames[0];
         _exit(write(fds[1], frames.data(), bytes) == static_cast<ssize_t>(bytes) ? 0 : 1);
@@ -165,7 +166,7 @@ TEST(PacedScreen, ThePicturesPacedByTheDisplayAreTheSteppedClocksFrameForFrame) 
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    host::PacedClock paced;
+    virtual_pc::PacedClock paced;
     auto frames = frames_of_show(paced, &paced);
     EXPECT_EQ(expected.size(), 150u + 1 + 64);
     EXPECT_EQ(frames, expected);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "colour.h"
+#include "dac_colour.h"
 
 namespace testing_pc {
 
@@ -25,7 +25,7 @@ bool shows_frame(const Picture& shot, const std::string& dump, size_t frame, Are
     const uint8_t* dac_before = or_before && frame > 1 ? dac - dumped_frame_bytes : nullptr;
     auto shows = [](const uint8_t* p, const uint8_t* rgb) {
         for (int c = 0; c < 3; ++c) {
-            if (p[c] != host::expand_component(rgb[c])) return false;
+            if (p[c] != virtual_pc::expand_component(rgb[c])) return false;
         }
         return true;
     };

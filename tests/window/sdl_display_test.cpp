@@ -234,7 +234,7 @@ TEST(ChangedAreas, DrawnOverThePictureBeforeTheyGiveTheNewPicture) {
             for (int at : c.pixels)
                 after[static_cast<size_t>(at)] ^= 0x5A;
             std::vector<uint32_t> anew(static_cast<size_t>(w * h));
-            host::ScreenChanges written;
+            virtual_pc::ScreenChanges written;
             written.clear();
             for (int at : c.pixels)
                 written.mark(static_cast<uint16_t>(at));
@@ -292,7 +292,7 @@ TEST(ChangedAreas, CoverLittleMoreThanWhatChanged) {
               std::vector<int>({5, 100, 296, 21}));
 
     // Noted as written: nothing, two pixels, everything.
-    host::ScreenChanges written;
+    virtual_pc::ScreenChanges written;
     written.clear();
     EXPECT_TRUE(finder.of(written, 256).empty());
     written.mark(320 * 100 + 5);

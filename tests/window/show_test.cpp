@@ -10,13 +10,13 @@
 namespace {
 
 // A screen whose person does something as each frame is presented.
-class ScriptedScreen final : public host::Display {
+class ScriptedScreen final : public virtual_pc::Display {
   public:
-    std::function<void(const host::Frame&)> on_frame;
+    std::function<void(const virtual_pc::Frame&)> on_frame;
     int opened = 0, closed = 0;
     uint32_t frames = 0;
     void open() override { ++opened; }
-    void present(const host::Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         frames = frame.number;
         on_frame(frame);
     }
@@ -24,11 +24,11 @@ class ScriptedScreen final : public host::Display {
 };
 
 TEST(Show, ClosingTheScreenEndsTheIntroEvenWhileAKeyRepeats) {
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     intro_app::Show show(clock);
     ScriptedScreen screen;
     uint32_t quit_at = 0;
-    screen.on_frame = [&](const host::Frame& frame) {
+    screen.on_frame = [&](const virtual_pc::Frame& frame) {
         show.key(0x1E);  // A held down: its make code again at every frame
         if (frame.number == 40) {
             show.quit();
@@ -49,10 +49,10 @@ TEST(Show, ClosingTheScreenEndsTheIntroEvenWhileAKeyRepeats) {
 // As a screen saver, the screen going away (or SIGTERM) stops the show at the next retrace:
 // no fade, no credit line, and still exit code 0.
 TEST(Show, EndingAtOnceStopsAtTheNextRetraceWithoutFadeOrCreditLine) {
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     intro_app::Show show(clock, intro_app::Show::Ending::at_once);
     ScriptedScreen screen;
-    screen.on_frame = [&](const host::Frame& frame) {
+    screen.on_frame = [&](const virtual_pc::Frame& frame) {
         if (frame.number == 40) show.quit();
         if (frame.number > 1000) throw std::runtime_error("the intro did not end");
     };
@@ -64,10 +64,10 @@ TEST(Show, EndingAtOnceStopsAtTheNextRetraceWithoutFadeOrCreditLine) {
 }
 
 TEST(Show, KeysFromTheScreenReachPort60h) {
-    host::SteppedClock clock;
+    virtual_pc::SteppedClock clock;
     intro_app::Show show(clock);
     ScriptedScreen screen;
-    screen.on_frame = [&](const host::Frame& frame) {
+    screen.on_frame = [&](const virtual_pc::Frame& frame) {
         if (frame.number == 10) show.key(0x01);  // Esc
         if (frame.number == 30) show.key(0x81);  // ... let go too late to matter
     };
@@ -80,10 +80,10 @@ TEST(Show, KeysFromTheScreenReachPort60h) {
 // A sleep wakes later than a retrace lasts; the intro must still see every retrace begin, or
 // its frame loop would wait forever.
 TEST(Show, RunsOnTheWallClockAndEndsOnEsc) {
-    host::WallClock clock;
+    virtual_pc::WallClock clock;
     intro_app::Show show(clock);
     ScriptedScreen screen;
-    screen.on_frame = [&](const host::Frame& frame) {
+    screen.on_frame = [&](const virtual_pc::Frame& frame) {
         if (frame.number == 5) show.quit();
         if (frame.number > 300) throw std::runtime_error("the intro did not end");
     };

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "colour.h"
+#include "dac_colour.h"
 #include "frame_painter.h"
 #include "key_relay.h"
 #include "linux_keys.h"
@@ -69,7 +69,7 @@ TEST(WaylandKeys, TheMainBlockKeepsItsNumbers) {
 }
 
 // What the PC's keyboard port is sent, and how often the window switched full screen.
-struct Recorder final : Input {
+struct Recorder final : virtual_pc::Input {
     std::vector<uint8_t> bytes;
     int toggles = 0;
     void key(uint8_t scan_code) override { bytes.push_back(scan_code); }
@@ -180,12 +180,13 @@ TEST(WaylandSizes, AWindowStartsAt960x720WhereThereIsRoomFor4To3WithAFrame) {
 
 // A frame of its own: 64000 indices and a DAC.
 struct TestFrame {
-    std::vector<uint8_t> screen = std::vector<uint8_t>(frame_pixels, 0);
-    std::vector<uint8_t> dac = std::vector<uint8_t>(frame_dac_bytes, 0);
-    host::ScreenChanges changes;  // since the frame before, as the virtual PC notes them
+    std::vector<uint8_t> screen = std::vector<uint8_t>(virtual_pc::frame_pixels, 0);
+    std::vector<uint8_t> dac = std::vector<uint8_t>(virtual_pc::frame_dac_bytes, 0);
+    virtual_pc::ScreenChanges changes;  // since the frame before, as the virtual PC notes them
     bool with_changes = false;
-    Frame frame(uint32_t number) const {
-        return Frame{number, screen.data(), dac.data(), with_changes ? &changes : nullptr};
+    virtual_pc::Frame frame(uint32_t number) const {
+        return virtual_pc::Frame{number, screen.data(), dac.data(),
+                                 with_changes ? &changes : nullptr};
     }
 };
 
@@ -196,12 +197,13 @@ std::vector<uint32_t> expected_pixels(const TestFrame& f, Size size) {
     Area a = desktop::picture_area(size.width, size.height);
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            int column = (2 * x + 1) * frame_width / (2 * a.width);
-            int row = (2 * y + 1) * frame_height / (2 * a.height);
+            int column = (2 * x + 1) * virtual_pc::frame_width / (2 * a.width);
+            int row = (2 * y + 1) * virtual_pc::frame_height / (2 * a.height);
             const uint8_t* rgb =
-                &f.dac[3 * f.screen[static_cast<size_t>(row * frame_width + column)]];
-            uint32_t value = uint32_t{expand_component(rgb[0])} << 16 |
-                             uint32_t{expand_component(rgb[1])} << 8 | expand_component(rgb[2]);
+                &f.dac[3 * f.screen[static_cast<size_t>(row * virtual_pc::frame_width + column)]];
+            uint32_t value = uint32_t{virtual_pc::expand_component(rgb[0])} << 16 |
+                             uint32_t{virtual_pc::expand_component(rgb[1])} << 8 |
+                             virtual_pc::expand_component(rgb[2]);
             pixels[static_cast<size_t>((a.y + y) * size.width + a.x + x)] = value;
         }
     }
@@ -251,13 +253,13 @@ TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange)
                 same_since_shown = false;
             } else if (n % 7 != 0) {  // the same picture again at every seventh
                 for (int k = 0; k < 30; ++k) {
-                    auto at = static_cast<uint16_t>(random() % frame_pixels);
+                    auto at = static_cast<uint16_t>(random() % virtual_pc::frame_pixels);
                     f.screen[at] = static_cast<uint8_t>(random());
                     f.changes.mark(at);
                 }
                 same_since_shown = false;
             }
-            Frame frame = f.frame(n);
+            virtual_pc::Frame frame = f.frame(n);
             painter.note(frame);
             for (auto& buffer : buffers)
                 FramePainter::note(frame, buffer.held);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::desktop {
 
@@ -15,16 +15,16 @@ using Span = ChangedAreas::Span;
 using TileBox = ChangedAreas::TileBox;
 
 constexpr int tile = 8;
-constexpr int tile_rows = frame_height / tile;
+constexpr int tile_rows = virtual_pc::frame_height / tile;
 
 // The changed pixels of each row, found 8 at a time.
 void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& spans) {
     spans.clear();
     constexpr int word = 8;
-    for (int r = 0; r < frame_height; ++r) {
-        const uint8_t* a = now + r * frame_width;
-        const uint8_t* b = before + r * frame_width;
-        for (int c = 0; c < frame_width; c += word) {
+    for (int r = 0; r < virtual_pc::frame_height; ++r) {
+        const uint8_t* a = now + r * virtual_pc::frame_width;
+        const uint8_t* b = before + r * virtual_pc::frame_width;
+        for (int c = 0; c < virtual_pc::frame_width; c += word) {
             uint64_t x = 0, y = 0;
             std::memcpy(&x, a + c, word);
             std::memcpy(&y, b + c, word);
@@ -70,10 +70,11 @@ constexpr uint64_t transposed(uint64_t bits) {
 // tiles after row of tiles, left to right. Eight tiles at a time: the eight rows' words of
 // their columns, ORed, give each tile's columns; which tiles changed on each row, mirrored,
 // give each tile's rows.
-void changed_boxes(const ScreenChanges& changes, std::vector<TileBox>& boxes) {
+void changed_boxes(const virtual_pc::ScreenChanges& changes, std::vector<TileBox>& boxes) {
     constexpr int bits = 64;
-    constexpr int words_per_row = frame_width / bits;
-    static_assert(frame_width % bits == 0 && bits == tile * tile, "a word is a row of 8 tiles");
+    constexpr int words_per_row = virtual_pc::frame_width / bits;
+    static_assert(virtual_pc::frame_width % bits == 0 && bits == tile * tile,
+                  "a word is a row of 8 tiles");
     boxes.clear();
     for (int tr = 0; tr < tile_rows; ++tr) {
         const uint64_t* band = changes.changed_words() + tr * tile * words_per_row;
@@ -83,11 +84,11 @@ void changed_boxes(const ScreenChanges& changes, std::vector<TileBox>& boxes) {
             for (int r = 0; r < tile; ++r) {
                 uint64_t word = band[r * words_per_row + i];
                 columns |= word;
-                rows |= uint64_t{ScreenChanges::nonzero_bytes(word)} << (tile * r);
+                rows |= uint64_t{virtual_pc::ScreenChanges::nonzero_bytes(word)} << (tile * r);
             }
             if (columns == 0) continue;
             rows = transposed(rows);
-            for (unsigned tiles = ScreenChanges::nonzero_bytes(columns); tiles != 0;
+            for (unsigned tiles = virtual_pc::ScreenChanges::nonzero_bytes(columns); tiles != 0;
                  tiles &= tiles - 1) {
                 int t = std::countr_zero(tiles);
                 auto across = static_cast<uint8_t>(columns >> (tile * t));
@@ -207,7 +208,7 @@ void join_to_at_most(size_t most, std::vector<Area>& areas, Join join) {
 
 }  // namespace
 
-const std::vector<Area>& ChangedAreas::of(const ScreenChanges& changes, size_t most) {
+const std::vector<Area>& ChangedAreas::of(const virtual_pc::ScreenChanges& changes, size_t most) {
     if (changes.all()) {
         areas_.assign(1, PictureScaler::whole);
         return areas_;
@@ -225,7 +226,8 @@ const std::vector<Area>& ChangedAreas::find(const uint8_t* now, const uint8_t* b
     return areas_;
 }
 
-const std::vector<Area>& PartsToDraw::of(const Frame& frame, bool palette_changed, size_t most) {
+const std::vector<Area>& PartsToDraw::of(const virtual_pc::Frame& frame, bool palette_changed,
+                                         size_t most) {
     bool everything = palette_changed || !picture_valid_ || (!frame.changes && !shown_valid_);
     const auto& parts = everything      ? all_
                         : frame.changes ? changes_.of(*frame.changes, most)

@@ -18,7 +18,7 @@ class ChangedAreas {
   public:
     // What the virtual PC noted as changed since the frame before (Frame::changes): every
     // noted pixel is covered; the whole picture where everything changed.
-    const std::vector<Area>& of(const ScreenChanges& changes, size_t most);
+    const std::vector<Area>& of(const virtual_pc::ScreenChanges& changes, size_t most);
     // Every pixel where `now` and `before` differ, found by comparing the two, for frames that
     // come without their changes.
     const std::vector<Area>& find(const uint8_t* now, const uint8_t* before, size_t most);
@@ -48,13 +48,14 @@ class PartsToDraw {
     // The screen no longer shows the last frame drawn (laid out anew, contents lost).
     void forget() { picture_valid_ = false; }
     // At most `most` rectangles of `frame` to draw; from then on the screen is taken to show it.
-    const std::vector<Area>& of(const Frame& frame, bool palette_changed, size_t most);
+    const std::vector<Area>& of(const virtual_pc::Frame& frame, bool palette_changed, size_t most);
 
   private:
     ChangedAreas changes_;
     const std::vector<Area> all_{PictureScaler::whole};
     bool picture_valid_ = false;
-    uint8_t shown_[frame_pixels] = {};  // the last frame, kept for frames without their changes
+    uint8_t shown_[virtual_pc::frame_pixels] =
+        {};  // the last frame, kept for frames without their changes
     bool shown_valid_ = false;
 };
 

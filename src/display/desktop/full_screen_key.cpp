@@ -16,7 +16,7 @@ FullScreenKey::Action FullScreenKey::on_key(uint32_t key, bool enter, bool press
 }
 
 bool FullScreenKey::route(uint32_t key, bool enter, bool pressed, bool alt, PcKey pc_key,
-                          Input& input) {
+                          virtual_pc::Input& input) {
     Action action = on_key(key, enter, pressed, alt);
     if (action == Action::pass) send_key(pc_key, pressed, input);
     return action == Action::toggle;

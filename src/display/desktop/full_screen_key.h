@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "input.h"
+#include "key_input.h"
 #include "pc_keys.h"
 
 namespace host::desktop {
@@ -18,7 +18,8 @@ class FullScreenKey {
     Action on_key(uint32_t key, bool enter, bool pressed, bool alt);
     // The same, the key passed on to the PC as `pc_key` through `input`: true where the window
     // is to switch between full screen and a window.
-    bool route(uint32_t key, bool enter, bool pressed, bool alt, PcKey pc_key, Input& input);
+    bool route(uint32_t key, bool enter, bool pressed, bool alt, PcKey pc_key,
+               virtual_pc::Input& input);
     // The keyboard left the window: no key is held any more.
     void forget() { held_ = 0; }
 

@@ -40,7 +40,7 @@ int set1_bytes(PcKey key, bool pressed, uint8_t (&out)[max_scan_bytes]) {
     return n;
 }
 
-void send_key(PcKey key, bool pressed, Input& input) {
+void send_key(PcKey key, bool pressed, virtual_pc::Input& input) {
     uint8_t bytes[max_scan_bytes];
     int count = set1_bytes(key, pressed, bytes);
     for (int i = 0; i < count; ++i)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "input.h"
+#include "key_input.h"
 
 namespace host::desktop {
 
@@ -34,6 +34,6 @@ inline constexpr PcKey pause_key{PcKey::Kind::pause, 0x45};
 int set1_bytes(PcKey key, bool pressed, uint8_t (&out)[max_scan_bytes]);
 
 // Those bytes, one after another, to `input`.
-void send_key(PcKey key, bool pressed, Input& input);
+void send_key(PcKey key, bool pressed, virtual_pc::Input& input);
 
 }  // namespace host::desktop

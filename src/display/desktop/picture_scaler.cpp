@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::desktop {
 
@@ -19,17 +19,18 @@ Area picture_area(int width, int height) {
 }
 
 void PictureScaler::set_size(int width, int height) {
-    column_widths_.assign(frame_width, 0);
+    column_widths_.assign(virtual_pc::frame_width, 0);
     for (int x = 0; x < width; ++x)
-        ++column_widths_[static_cast<size_t>(source_of(x, width, frame_width))];
+        ++column_widths_[static_cast<size_t>(source_of(x, width, virtual_pc::frame_width))];
     widest_column_ = *std::max_element(column_widths_.begin(), column_widths_.end());
-    column_starts_.assign(frame_width + 1, 0);
-    for (size_t c = 0; c < frame_width; ++c)
+    column_starts_.assign(virtual_pc::frame_width + 1, 0);
+    for (size_t c = 0; c < virtual_pc::frame_width; ++c)
         column_starts_[c + 1] = column_starts_[c] + column_widths_[c];
-    row_lines_.assign(frame_height + 1, height);
+    row_lines_.assign(virtual_pc::frame_height + 1, height);
     for (int y = height - 1; y >= 0; --y)
-        row_lines_[static_cast<size_t>(source_of(y, height, frame_height))] = y;
-    for (int r = frame_height - 1; r >= 0; --r) {  // rows shown on no line, when shrinking
+        row_lines_[static_cast<size_t>(source_of(y, height, virtual_pc::frame_height))] = y;
+    for (int r = virtual_pc::frame_height - 1; r >= 0;
+         --r) {  // rows shown on no line, when shrinking
         auto i = static_cast<size_t>(r);
         row_lines_[i] = std::min(row_lines_[i], row_lines_[i + 1]);
     }
@@ -46,7 +47,7 @@ void PictureScaler::draw_block(const uint8_t* screen, const uint32_t* palette, u
     int x = column_starts_[static_cast<size_t>(first_column)];
     int width = column_starts_[static_cast<size_t>(end_column)] - x;
     uint8_t* first = pixels + static_cast<ptrdiff_t>(line) * pitch + x * 4;
-    const uint8_t* in = screen + row * frame_width;
+    const uint8_t* in = screen + row * virtual_pc::frame_width;
     constexpr int narrow = 16;  // output pixels
     constexpr int run = 8;
     int lines = width <= narrow ? end - line : 1;

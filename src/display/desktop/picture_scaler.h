@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::desktop {
 
@@ -29,7 +29,7 @@ class PictureScaler {
   public:
     void set_size(int width, int height);
 
-    static constexpr Area whole{0, 0, frame_width, frame_height};
+    static constexpr Area whole{0, 0, virtual_pc::frame_width, virtual_pc::frame_height};
 
     // Draws the source pixels of `part` (all of them by default) at their place in the area.
     // `pixels` is the area's top-left pixel, 32 bits each, `pitch` bytes from row to row;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::desktop {
 
@@ -24,7 +24,7 @@ class PixelPalette {
     const uint32_t* values() const { return values_; }
 
   private:
-    uint8_t dac_[frame_dac_bytes] = {};
+    uint8_t dac_[virtual_pc::frame_dac_bytes] = {};
     uint32_t values_[256] = {};
     bool valid_ = false;
 };

@@ -2,7 +2,7 @@
 // program's lent to a screen saver) keeps its events, a presenter its pixels.
 #pragma once
 
-#include "display.h"
+#include "video_out.h"
 #include "window.h"
 
 namespace host::desktop {
@@ -22,7 +22,7 @@ class Presenter {
     virtual void redraw_all() = 0;
     // Shows the frame, adding where the time went to `times`. Throws std::runtime_error when
     // the window cannot be drawn.
-    virtual void draw(const Frame& frame, DrawTimes& times) = 0;
+    virtual void draw(const virtual_pc::Frame& frame, DrawTimes& times) = 0;
 };
 
 }  // namespace host::desktop

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::desktop {
 
@@ -22,7 +22,7 @@ struct DrawTimes {
     uint64_t pixels = 0;      // in those rectangles, on the screen
 };
 
-class Window : public Display {
+class Window : public virtual_pc::Display {
   public:
     virtual const DrawTimes& draw_times() const = 0;
     // From now on the draw times are taken too.

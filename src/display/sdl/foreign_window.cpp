@@ -20,7 +20,7 @@ using x11::hex;
 
 class ForeignWindow final : public Window {
   public:
-    explicit ForeignWindow(Input& input) : input_(input) {}
+    explicit ForeignWindow(virtual_pc::Input& input) : input_(input) {}
     // SDL puts back the error handler it found, ours being its, before it closes the
     // connection.
     ~ForeignWindow() override {
@@ -66,7 +66,7 @@ class ForeignWindow final : public Window {
         if (display_) XSync(display_, False);
     }
 
-    void present(const Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         Stopwatch watch(times_.timed);
         read_events();
         times_.events_ns += watch.lap();
@@ -99,7 +99,7 @@ class ForeignWindow final : public Window {
         }
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     SDL_Window* window_ = nullptr;
     ::Display* display_ = nullptr;  // SDL's connection to the X server
     std::unique_ptr<x11::EventCheck> events_;
@@ -109,7 +109,7 @@ class ForeignWindow final : public Window {
 
 }  // namespace
 
-std::unique_ptr<desktop::Window> open_foreign_window(Input& input, uint32_t id,
+std::unique_ptr<desktop::Window> open_foreign_window(virtual_pc::Input& input, uint32_t id,
                                                      std::string& error) {
     ::Window window = x11::find_window(id, error);
     if (!window) return nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "input.h"
+#include "key_input.h"
 #include "window.h"
 
 namespace host::sdl {
@@ -15,6 +15,7 @@ namespace host::sdl {
 // through the window surface, the picture fitted to the window as its size changes. No keys
 // are read: they belong to the window's owner. When the window goes away, `input` is told to
 // quit. Empty, with `error` saying why, where there is no X display or no such window.
-std::unique_ptr<desktop::Window> open_foreign_window(Input& input, uint32_t id, std::string& error);
+std::unique_ptr<desktop::Window> open_foreign_window(virtual_pc::Input& input, uint32_t id,
+                                                     std::string& error);
 
 }  // namespace host::sdl

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cpu_time.h"
-#include "pace.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
+#include "refresh_measurement.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
 
@@ -21,8 +21,8 @@ using namespace desktop;
 
 namespace {
 
-constexpr int texture_width = frame_width + 1;
-constexpr int texture_height = frame_height + 1;
+constexpr int texture_width = virtual_pc::frame_width + 1;
+constexpr int texture_height = virtual_pc::frame_height + 1;
 
 class RendererPresenter final : public Presenter {
   public:
@@ -45,7 +45,7 @@ class RendererPresenter final : public Presenter {
         SDL_RenderSetVSync(renderer_, refreshes_ > 0 ? 1 : 0);
     }
 
-    void draw(const Frame& frame, DrawTimes& times) override {
+    void draw(const virtual_pc::Frame& frame, DrawTimes& times) override {
         Stopwatch watch(times.timed);
         bool new_colours = palette_.update(frame.dac);
         times.palette_ns += watch.lap();
@@ -80,17 +80,17 @@ class RendererPresenter final : public Presenter {
     }
 
   private:
-    void upload(const Frame& frame) {
+    void upload(const virtual_pc::Frame& frame) {
         std::memcpy(shown_, frame.screen, sizeof shown_);
         picture_valid_ = true;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) fail("cannot draw");
         const uint32_t* palette = palette_.values();
-        for (int y = 0; y < frame_height; ++y) {
+        for (int y = 0; y < virtual_pc::frame_height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-            const uint8_t* in = frame.screen + y * frame_width;
-            for (int x = 0; x < frame_width; ++x)
+            const uint8_t* in = frame.screen + y * virtual_pc::frame_width;
+            for (int x = 0; x < virtual_pc::frame_width; ++x)
                 row[x] = palette[in[x]];
         }
         SDL_UnlockTexture(texture_);
@@ -105,7 +105,7 @@ class RendererPresenter final : public Presenter {
     // Whether a present waits for the display's refresh, and if so the display's rate. The
     // display must name a rate (Xvfb names none, though it holds presents with vsync to about
     // 60 a second all the same, with no display behind it), and presents with vsync must take
-    // clearly longer than the quickest without (measured_refresh_rate, pace.h).
+    // clearly longer than the quickest without (measured_refresh_rate, refresh_measurement.h).
     double measure_refresh_rate() {
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) != 0 ||
@@ -149,9 +149,9 @@ class RendererPresenter final : public Presenter {
             return (static_cast<float>(pixel) + nudge) / static_cast<float>(texture_size);
         };
         float u0 = coordinate(0, area.width, texture_width);
-        float u1 = coordinate(frame_width, area.width, texture_width);
+        float u1 = coordinate(virtual_pc::frame_width, area.width, texture_width);
         float v0 = coordinate(0, area.height, texture_height);
-        float v1 = coordinate(frame_height, area.height, texture_height);
+        float v1 = coordinate(virtual_pc::frame_height, area.height, texture_height);
         auto x0 = static_cast<float>(area.x), x1 = static_cast<float>(area.x + area.width);
         auto y0 = static_cast<float>(area.y), y1 = static_cast<float>(area.y + area.height);
         const SDL_Color white{255, 255, 255, 255};
@@ -167,10 +167,10 @@ class RendererPresenter final : public Presenter {
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;
     PixelPalette palette_;
-    uint8_t shown_[frame_pixels] = {};  // the picture on the screen
-    bool picture_valid_ = false;        // shown_ is what the screen shows
-    double refresh_rate_ = 0;           // where presents wait for the display's refresh
-    int refreshes_ = 0;                 // a frame is shown for, paced by the display
+    uint8_t shown_[virtual_pc::frame_pixels] = {};  // the picture on the screen
+    bool picture_valid_ = false;                    // shown_ is what the screen shows
+    double refresh_rate_ = 0;                       // where presents wait for the display's refresh
+    int refreshes_ = 0;                             // a frame is shown for, paced by the display
 };
 
 }  // namespace

@@ -57,7 +57,7 @@ std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, s
 
 class SdlWindow final : public Window {
   public:
-    SdlWindow(Input& input, WindowPath path) : input_(input), path_(path) {}
+    SdlWindow(virtual_pc::Input& input, WindowPath path) : input_(input), path_(path) {}
     ~SdlWindow() override {
         presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -102,7 +102,7 @@ class SdlWindow final : public Window {
         window_ = nullptr;
     }
 
-    void present(const Frame& frame) override {
+    void present(const virtual_pc::Frame& frame) override {
         Stopwatch watch(times_.timed);
         read_events();
         times_.events_ns += watch.lap();
@@ -182,7 +182,7 @@ class SdlWindow final : public Window {
         if (presenter_) presenter_->redraw_all();
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     WindowPath path_;
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
@@ -199,7 +199,7 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
-std::unique_ptr<Window> open_window(Input& input, std::string& error) {
+std::unique_ptr<Window> open_window(virtual_pc::Input& input, std::string& error) {
     WindowPath path = window_path();
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

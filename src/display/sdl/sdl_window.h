@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "input.h"
+#include "key_input.h"
 #include "window.h"
 
 namespace host::sdl {
@@ -13,6 +13,6 @@ namespace host::sdl {
 // Starts SDL's video and makes the (still hidden) window; mode 13h shows it. Empty, with
 // `error` saying why, where no display can be opened. Keys and the window's close button go
 // to `input`, read as each frame is presented.
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error);
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error);
 
 }  // namespace host::sdl

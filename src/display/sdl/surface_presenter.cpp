@@ -45,7 +45,7 @@ class SurfacePresenter final : public Presenter {
     void prepare() override { surface(); }
     void redraw_all() override { surface_ = nullptr; }
 
-    void draw(const Frame& frame, DrawTimes& times) override {
+    void draw(const virtual_pc::Frame& frame, DrawTimes& times) override {
         Stopwatch watch(times.timed);
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;

@@ -29,7 +29,7 @@ void BlockEncoder::place(const TerminalGeometry& terminal) {
     scaled_ = false;
 }
 
-void BlockEncoder::encode(const Frame& frame, std::string& out) {
+void BlockEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     PictureFit scaled = fit_;
     if (glyphs_ == Glyphs::ascii) scaled.height = fit_.cell_rows();
     std::vector<Rgb>& pixels = glyphs_ == Glyphs::ascii ? cell_pixels_ : pixels_;
@@ -44,11 +44,11 @@ void BlockEncoder::encode(const Frame& frame, std::string& out) {
     if (codes_ == ColourCodes::rgb) {
         scale_frame(frame, scaled, pixels, nullptr, only);
     } else {
-        if (shown_for_.size() != frame_dac_bytes ||
+        if (shown_for_.size() != virtual_pc::frame_dac_bytes ||
             !std::equal(shown_for_.begin(), shown_for_.end(), frame.dac)) {
             for (size_t i = 0; i < shown_.size(); ++i)
                 shown_[i] = colour_of_256(nearest_256(dac_colour(frame, static_cast<int>(i))));
-            shown_for_.assign(frame.dac, frame.dac + frame_dac_bytes);
+            shown_for_.assign(frame.dac, frame.dac + virtual_pc::frame_dac_bytes);
             only = nullptr;  // every colour may be another
         }
         scale_frame(frame, scaled, pixels, &shown_, only);

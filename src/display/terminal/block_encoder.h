@@ -16,7 +16,7 @@ class BlockEncoder final : public PictureEncoder {
     explicit BlockEncoder(ColourCodes codes, Glyphs glyphs = Glyphs::blocks)
         : codes_(codes), glyphs_(glyphs), cells_(codes, glyphs) {}
     void place(const TerminalGeometry& terminal) override;
-    void encode(const Frame& frame, std::string& out) override;
+    void encode(const virtual_pc::Frame& frame, std::string& out) override;
 
   private:
     ColourCodes codes_;

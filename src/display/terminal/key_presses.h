@@ -5,14 +5,14 @@
 // after it.
 #pragma once
 
-#include "input.h"
 #include "key_decoder.h"
+#include "key_input.h"
 
 namespace host::terminal {
 
 class KeyPresses {
   public:
-    explicit KeyPresses(Input& input) : input_(input) {}
+    explicit KeyPresses(virtual_pc::Input& input) : input_(input) {}
     // A key (released first: the one held before it) or Esc; any other event is no key.
     void press(const KeyEvent& event);
     // The key held, if any.
@@ -20,7 +20,7 @@ class KeyPresses {
     bool holding() const { return held_.kind != KeyEvent::none; }
 
   private:
-    Input& input_;
+    virtual_pc::Input& input_;
     bool esc_pressed_ = false;
     KeyEvent held_;  // the key whose break code is still to come
 };

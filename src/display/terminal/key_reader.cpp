@@ -24,7 +24,7 @@ constexpr auto key_hold = std::chrono::milliseconds(100);
 
 }  // namespace
 
-KeyReader::KeyReader(int in_fd, Input& input, std::function<void()> answered)
+KeyReader::KeyReader(int in_fd, virtual_pc::Input& input, std::function<void()> answered)
     : in_fd_(in_fd), answered_(std::move(answered)), presses_(input) {}
 
 void KeyReader::start(std::string_view heard) {

@@ -11,15 +11,15 @@
 #include <string_view>
 #include <thread>
 
-#include "input.h"
 #include "key_decoder.h"
+#include "key_input.h"
 #include "key_presses.h"
 
 namespace host::terminal {
 
 class KeyReader {
   public:
-    KeyReader(int in_fd, Input& input, std::function<void()> answered = {});
+    KeyReader(int in_fd, virtual_pc::Input& input, std::function<void()> answered = {});
     KeyReader(const KeyReader&) = delete;
     KeyReader& operator=(const KeyReader&) = delete;
     ~KeyReader() { stop(); }

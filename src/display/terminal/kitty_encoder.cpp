@@ -59,8 +59,8 @@ KittyLayout lay_out_kitty(const TerminalGeometry& terminal) {
         int left = fit.left + fit.width / 2, top = fit.top + fit.height / 2;  // the centre
         fit.scale_x = std::max(1, fit.scale_x - 1);
         fit.scale_y = std::max(1, fit.scale_y - 1);
-        fit.width = fit.scale_x * frame_width;
-        fit.height = fit.scale_y * frame_height;
+        fit.width = fit.scale_x * virtual_pc::frame_width;
+        fit.height = fit.scale_y * virtual_pc::frame_height;
         fit.left = left - fit.width / 2;
         fit.top = top - fit.height / 2;
     }
@@ -69,9 +69,9 @@ KittyLayout lay_out_kitty(const TerminalGeometry& terminal) {
     layout.width = layout.columns * cw / fit.scale_x;
     layout.height = layout.rows * ch / fit.scale_y;
     layout.frame_x = std::clamp((fit.left - layout.column * cw) / fit.scale_x, 0,
-                                std::max(0, layout.width - frame_width));
+                                std::max(0, layout.width - virtual_pc::frame_width));
     layout.frame_y = std::clamp((fit.top - layout.row * ch) / fit.scale_y, 0,
-                                std::max(0, layout.height - frame_height));
+                                std::max(0, layout.height - virtual_pc::frame_height));
     fit.left = layout.column * cw + layout.frame_x * fit.scale_x;
     fit.top = layout.row * ch + layout.frame_y * fit.scale_y;
     layout.fit = fit;
@@ -83,7 +83,7 @@ void KittyEncoder::place(const TerminalGeometry& terminal) {
     clear_ = true;
 }
 
-void KittyEncoder::encode(const Frame& frame, std::string& out) {
+void KittyEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     if (layout_.width <= 0 || layout_.height <= 0) return;
     if (clear_) {
         out += "\x1b[0;48;2;0;0;0m\x1b[2J";
@@ -104,12 +104,12 @@ void KittyEncoder::encode(const Frame& frame, std::string& out) {
             std::memcpy(rgb_.data() + 3 * i, colour[shrunk_[i]], 3);
     }
     // Or the frame in its margin.
-    for (int y = 0; !layout_.shrunk && y < frame_height; ++y) {
+    for (int y = 0; !layout_.shrunk && y < virtual_pc::frame_height; ++y) {
         uint8_t* out_row = rgb_.data() + 3 * (static_cast<size_t>(layout_.frame_y + y) *
                                                   static_cast<size_t>(width) +
                                               static_cast<size_t>(layout_.frame_x));
-        const uint8_t* row = frame.screen + y * frame_width;
-        for (int x = 0; x < frame_width; ++x, out_row += 3)
+        const uint8_t* row = frame.screen + y * virtual_pc::frame_width;
+        for (int x = 0; x < virtual_pc::frame_width; ++x, out_row += 3)
             std::memcpy(out_row, colour[row[x]], 3);
     }
 

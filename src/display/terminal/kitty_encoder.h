@@ -48,7 +48,7 @@ class KittyEncoder final : public PictureEncoder {
     explicit KittyEncoder(bool shared_memory = false)
         : shared_(shared_memory ? std::make_unique<SharedPictures>() : nullptr) {}
     void place(const TerminalGeometry& terminal) override;
-    void encode(const Frame& frame, std::string& out) override;
+    void encode(const virtual_pc::Frame& frame, std::string& out) override;
 
   private:
     KittyLayout layout_;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 
-#include "colour.h"
+#include "dac_colour.h"
 
 namespace host::terminal {
 
@@ -37,13 +38,14 @@ Span span_of(int i, int n, int size) {
 
 }  // namespace
 
-Rgb dac_colour(const Frame& frame, int index) {
+Rgb dac_colour(const virtual_pc::Frame& frame, int index) {
     const uint8_t* c = frame.dac + 3 * index;
-    return {expand_component(c[0]), expand_component(c[1]), expand_component(c[2])};
+    return {virtual_pc::expand_component(c[0]), virtual_pc::expand_component(c[1]),
+            virtual_pc::expand_component(c[2])};
 }
 
-void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices,
-                  const std::vector<uint8_t>* only) {
+void shrink_frame(const virtual_pc::Frame& frame, int width, int height,
+                  std::vector<uint8_t>& indices, const std::vector<uint8_t>* only) {
     indices.resize(static_cast<size_t>(std::max(width, 0)) *
                    static_cast<size_t>(std::max(height, 0)));
     if (indices.empty()) return;
@@ -57,20 +59,20 @@ void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t
 
     std::vector<Span> columns(static_cast<size_t>(width));
     for (int x = 0; x < width; ++x)
-        columns[static_cast<size_t>(x)] = span_of(x, width, frame_width);
+        columns[static_cast<size_t>(x)] = span_of(x, width, virtual_pc::frame_width);
 
     uint8_t* out = indices.data();
     const uint8_t* wanted = only ? only->data() : nullptr;
     for (int y = 0; y < height; ++y) {
-        Span rows = span_of(y, height, frame_height);
+        Span rows = span_of(y, height, virtual_pc::frame_height);
         for (const Span& cols : columns) {
             if (wanted && !*wanted++) {
                 ++out;
                 continue;
             }
-            uint8_t best = frame.screen[rows.first * frame_width + cols.first];
+            uint8_t best = frame.screen[rows.first * virtual_pc::frame_width + cols.first];
             for (int r = rows.first; r < rows.last; ++r) {
-                const uint8_t* row = frame.screen + r * frame_width;
+                const uint8_t* row = frame.screen + r * virtual_pc::frame_width;
                 for (int c = cols.first; c < cols.last; ++c) {
                     if (luma[row[c]] > luma[best]) best = row[c];
                 }
@@ -80,7 +82,7 @@ void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t
     }
 }
 
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+void scale_frame(const virtual_pc::Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
                  const std::array<Rgb, 256>* shown, const std::vector<uint8_t>* only) {
     std::vector<uint8_t> indices;
     shrink_frame(frame, fit.width, fit.height, indices, only);
@@ -93,7 +95,7 @@ void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pi
     }
 }
 
-void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
+void flag_changed_pixels(const virtual_pc::ScreenChanges& changes, const PictureFit& fit,
                          std::vector<uint8_t>& flags) {
     flags.assign(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height), 0);
     if (flags.empty()) return;
@@ -110,17 +112,17 @@ void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
         }
         return out;
     };
-    std::vector<Span> by_column = covering(fit.width, frame_width);
-    std::vector<Span> by_row = covering(fit.height, frame_height);
+    std::vector<Span> by_column = covering(fit.width, virtual_pc::frame_width);
+    std::vector<Span> by_row = covering(fit.height, virtual_pc::frame_height);
     constexpr int bits = 64;
     const uint64_t* words = changes.changed_words();
-    for (int w = 0; w < frame_pixels / bits; ++w) {
+    for (int w = 0; w < virtual_pc::frame_pixels / bits; ++w) {
         for (uint64_t word = changes.all() ? ~uint64_t{0} : words[w]; word != 0; word &= word - 1) {
             int at = w * bits + std::countr_zero(word);
-            Span xs = by_column[static_cast<size_t>(at % frame_width)];
-            Span ys = by_row[static_cast<size_t>(at / frame_width)];
+            Span xs = by_column[static_cast<size_t>(at % virtual_pc::frame_width)];
+            Span ys = by_row[static_cast<size_t>(at / virtual_pc::frame_width)];
             for (int y = ys.first; y < ys.last; ++y) {
-                std::fill_n(flags.begin() + static_cast<ptrdiff_t>(y * fit.width + xs.first),
+                std::fill_n(flags.begin() + static_cast<std::ptrdiff_t>(y * fit.width + xs.first),
                             std::max(0, xs.last - xs.first), 1);
             }
         }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::terminal {
 
@@ -42,21 +42,21 @@ PictureFit fit_picture(int columns, int rows);
 // the colour it gives (chosen by brightness all the same).
 // With `only` (fit.width x fit.height flags), just the pixels flagged are scaled anew; the
 // others keep what `pixels` holds.
-void scale_frame(const Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
+void scale_frame(const virtual_pc::Frame& frame, const PictureFit& fit, std::vector<Rgb>& pixels,
                  const std::array<Rgb, 256>* shown = nullptr,
                  const std::vector<uint8_t>* only = nullptr);
 
 // Flags, in `flags` (fit.width x fit.height), the pixels of the fitted picture whose source
 // pixels hold a change.
-void flag_changed_pixels(const ScreenChanges& changes, const PictureFit& fit,
+void flag_changed_pixels(const virtual_pc::ScreenChanges& changes, const PictureFit& fit,
                          std::vector<uint8_t>& flags);
 
 // The same for any `width` x `height`, as the palette entries the pixels take (with `only`,
 // just those flagged; the others keep what `indices` holds).
-void shrink_frame(const Frame& frame, int width, int height, std::vector<uint8_t>& indices,
-                  const std::vector<uint8_t>* only = nullptr);
+void shrink_frame(const virtual_pc::Frame& frame, int width, int height,
+                  std::vector<uint8_t>& indices, const std::vector<uint8_t>* only = nullptr);
 
 // Palette entry `index` of the frame's DAC as 8-bit colour.
-Rgb dac_colour(const Frame& frame, int index);
+Rgb dac_colour(const virtual_pc::Frame& frame, int index);
 
 }  // namespace host::terminal

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "display.h"
 #include "picture.h"
+#include "video_out.h"
 
 namespace host::terminal {
 
@@ -25,7 +25,7 @@ class PictureEncoder {
     // The terminal's size. The next frame clears the screen and is drawn whole.
     virtual void place(const TerminalGeometry& terminal) = 0;
     // Appends to `out` what shows `frame`.
-    virtual void encode(const Frame& frame, std::string& out) = 0;
+    virtual void encode(const virtual_pc::Frame& frame, std::string& out) = 0;
 };
 
 enum class PictureMode : uint8_t { kitty, sixel, blocks, blocks_256, ascii, ascii_256 };

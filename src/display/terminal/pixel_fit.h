@@ -5,15 +5,18 @@
 // 4:3 area, each pixel the brightest of those it covers (as in the half blocks).
 #pragma once
 
-#include "display.h"
+#include "video_out.h"
 
 namespace host::terminal {
 
 struct PixelFit {
-    int scale_x = 1, scale_y = 1;                    // whole factors; 1 when shrunk
-    int width = frame_width, height = frame_height;  // scale_x * 320 x scale_y * 200, or less
-    int left = 0, top = 0;                           // from the area's top-left corner, in pixels
-    bool shrunk() const { return width < frame_width || height < frame_height; }
+    int scale_x = 1, scale_y = 1;  // whole factors; 1 when shrunk
+    int width = virtual_pc::frame_width,
+        height = virtual_pc::frame_height;  // scale_x * 320 x scale_y * 200, or less
+    int left = 0, top = 0;                  // from the area's top-left corner, in pixels
+    bool shrunk() const {
+        return width < virtual_pc::frame_width || height < virtual_pc::frame_height;
+    }
     bool operator==(const PixelFit&) const = default;
 };
 

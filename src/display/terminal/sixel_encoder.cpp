@@ -53,11 +53,11 @@ void SixelEncoder::place(const TerminalGeometry& terminal) {
     picture_width_ = whole_cells(fit_.width, cw);
     picture_height_ = whole_cells(fit_.height, ch);
     strips_ = picture_height_ / ch;
-    source_width_ = fit_.shrunk() ? fit_.width : frame_width;
-    source_height_ = fit_.shrunk() ? fit_.height : frame_height;
+    source_width_ = fit_.shrunk() ? fit_.width : virtual_pc::frame_width;
+    source_height_ = fit_.shrunk() ? fit_.height : virtual_pc::frame_height;
 }
 
-const uint8_t* SixelEncoder::source(const Frame& frame) {
+const uint8_t* SixelEncoder::source(const virtual_pc::Frame& frame) {
     if (!fit_.shrunk()) return frame.screen;
     shrink_frame(frame, fit_.width, fit_.height, shrunk_);
     return shrunk_.data();
@@ -65,7 +65,7 @@ const uint8_t* SixelEncoder::source(const Frame& frame) {
 
 // Each colour of the frame gets a register, the most used first; where there are more colours
 // than registers, the rest are drawn in the nearest colour that has one.
-void SixelEncoder::choose_registers(const Frame& frame, const uint8_t* source) {
+void SixelEncoder::choose_registers(const virtual_pc::Frame& frame, const uint8_t* source) {
     uint64_t uses[257] = {};
     const auto each = static_cast<uint64_t>(fit_.scale_x * fit_.scale_y);
     for (size_t i = 0; i < static_cast<size_t>(source_width_ * source_height_); ++i)
@@ -137,7 +137,7 @@ void SixelEncoder::keep_registers(const std::vector<Rgb>& colours) {
         r = static_cast<uint8_t>(number[r]);
 }
 
-void SixelEncoder::encode(const Frame& frame, std::string& out) {
+void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     if (picture_width_ <= 0 || picture_height_ <= 0) return;
     const uint8_t* drawn = source(frame);
     choose_registers(frame, drawn);
@@ -246,15 +246,15 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
     const int columns = source_width_ + (fill_width > 0 ? 1 : 0);
     auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
     const uint16_t filling = all ? black : none;
-    uint16_t band[6][frame_width + 1];
+    uint16_t band[6][virtual_pc::frame_width + 1];
     // Each column's colours in the band: the rows each is to be drawn in (`bits`, until drawn)
     // and those it may be drawn in (`can`: those and the rows left out that show that colour).
     struct Sixel {
         uint16_t colour;
         uint8_t bits, can;
     };
-    Sixel sixels[frame_width + 1][6];
-    uint8_t counts[frame_width + 1];
+    Sixel sixels[virtual_pc::frame_width + 1][6];
+    uint8_t counts[virtual_pc::frame_width + 1];
     int selected = -1;  // the colour register selected, which a band's end keeps
     for (int band_top = 0; band_top < height; band_top += 6) {
         int rows = std::min(6, height - band_top);
@@ -297,7 +297,7 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
         };
         // The band drawn as it is, or over black: black across the whole band first (where
         // black changed in it), then every pixel of the band that is not black.
-        Sixel as_they_are[frame_width + 1][6];
+        Sixel as_they_are[virtual_pc::frame_width + 1][6];
         std::memcpy(as_they_are, sixels, sizeof sixels);
         auto draw_passes = [&](int left_to_draw, int& chosen, std::string& to) {
             // Each pass across the band draws a colour in each column that still has one (the

@@ -25,7 +25,7 @@ class SixelEncoder final : public PictureEncoder {
     explicit SixelEncoder(const SixelLimits& limits, const SixelHabits& habits = {})
         : limits_(limits), habits_(habits) {}
     void place(const TerminalGeometry& terminal) override;
-    void encode(const Frame& frame, std::string& out) override;
+    void encode(const virtual_pc::Frame& frame, std::string& out) override;
 
     // Where the frame is, in the terminal's pixels.
     const PixelFit& fit() const { return fit_; }
@@ -36,8 +36,8 @@ class SixelEncoder final : public PictureEncoder {
   private:
     // The palette entries of the frame as drawn (its screen, or the frame shrunk), row after
     // row: source_width_ x source_height_, each scale_x x scale_y pixels of the picture.
-    const uint8_t* source(const Frame& frame);
-    void choose_registers(const Frame& frame, const uint8_t* source);
+    const uint8_t* source(const virtual_pc::Frame& frame);
+    void choose_registers(const virtual_pc::Frame& frame, const uint8_t* source);
     void keep_registers(const std::vector<Rgb>& colours);
     void append_strips(const uint8_t* source, int first, int count, bool all, std::string& out);
 

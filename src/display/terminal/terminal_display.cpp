@@ -27,7 +27,7 @@ namespace host::terminal {
 
 namespace {
 
-constexpr size_t frame_bytes = frame_pixels + frame_dac_bytes;
+constexpr size_t frame_bytes = virtual_pc::frame_pixels + virtual_pc::frame_dac_bytes;
 // How often the painter looks for a resize when no frame comes.
 constexpr auto resize_poll = std::chrono::milliseconds(50);
 // How long the terminal has to answer what it can show: nearly all answer at once, and the
@@ -70,7 +70,8 @@ constexpr int painter_wait_ms = 2 * write_wait_ms;
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell)
+TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, virtual_pc::Input& input,
+                                 std::string_view farewell)
     : files_(in_fd, out_fd),
       farewell_(farewell),
       keys_(files_.keys(), input, [this] { frame_answered(); }) {}
@@ -122,11 +123,12 @@ void TerminalDisplay::open() {
     keys_.start(heard);
 }
 
-void TerminalDisplay::present(const Frame& frame) {
+void TerminalDisplay::present(const virtual_pc::Frame& frame) {
     {
         std::lock_guard lock(mutex_);
-        std::memcpy(pending_.data(), frame.screen, frame_pixels);
-        std::memcpy(pending_.data() + frame_pixels, frame.dac, frame_dac_bytes);
+        std::memcpy(pending_.data(), frame.screen, virtual_pc::frame_pixels);
+        std::memcpy(pending_.data() + virtual_pc::frame_pixels, frame.dac,
+                    virtual_pc::frame_dac_bytes);
         // Since the frame the painter took last: the frames it never saw changed things too.
         if (frame.changes) {
             pending_changes_.add(*frame.changes);
@@ -235,7 +237,7 @@ void TerminalDisplay::paint_frames() {
     take_suspend_here();
     using Clock = std::chrono::steady_clock;
     std::vector<uint8_t> frame(frame_bytes, 0);
-    auto changes = std::make_unique<ScreenChanges>();
+    auto changes = std::make_unique<virtual_pc::ScreenChanges>();
     bool have_frame = false;
     bool terminal_gone = false;
     bool owed = false;  // the picture is to be drawn whole, with or without a new frame
@@ -307,8 +309,10 @@ void TerminalDisplay::paint_frames() {
             out.clear();
             // A new fit (or the terminal taken over again) is drawn whole.
             if (owed && !fresh) changes->mark_all();
-            encoder->encode(Frame{0, frame.data(), frame.data() + frame_pixels, changes.get()},
-                            out);
+            encoder->encode(
+                virtual_pc::Frame{0, frame.data(), frame.data() + virtual_pc::frame_pixels,
+                                  changes.get()},
+                out);
             changes->clear();
             owed = false;
             if (paced_) {
@@ -327,7 +331,8 @@ void TerminalDisplay::paint_frames() {
     }
 }
 
-std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, std::string& why) {
+std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
+                                                   std::string_view farewell, std::string& why) {
     if (!isatty(STDOUT_FILENO)) {
         why = "stdout is not a terminal";
         return nullptr;

@@ -23,26 +23,26 @@
 #include <thread>
 #include <vector>
 
-#include "display.h"
-#include "input.h"
+#include "key_input.h"
 #include "key_reader.h"
 #include "picture_encoder.h"
 #include "terminal_files.h"
 #include "terminal_modes.h"
 #include "terminal_query.h"
+#include "video_out.h"
 
 namespace host::terminal {
 
-class TerminalDisplay final : public Display {
+class TerminalDisplay final : public virtual_pc::Display {
   public:
     // Keys from `in_fd` (or from the controlling terminal, see TerminalFiles) go to `input`,
     // the picture to `out_fd`. `farewell` is printed after the terminal is given back when the
     // program is ended at once (see end_suddenly).
-    TerminalDisplay(int in_fd, int out_fd, Input& input, std::string_view farewell);
+    TerminalDisplay(int in_fd, int out_fd, virtual_pc::Input& input, std::string_view farewell);
     ~TerminalDisplay() override;
 
     void open() override;
-    void present(const Frame& frame) override;
+    void present(const virtual_pc::Frame& frame) override;
     void close() override;
 
     // For a signal handler about to end the program: drops what the terminal has not read,
@@ -81,8 +81,8 @@ class TerminalDisplay final : public Display {
 
     std::mutex mutex_;
     std::condition_variable frame_ready_;
-    std::vector<uint8_t> pending_;   // the newest frame: screen, then DAC
-    ScreenChanges pending_changes_;  // since the frame the painter took last
+    std::vector<uint8_t> pending_;               // the newest frame: screen, then DAC
+    virtual_pc::ScreenChanges pending_changes_;  // since the frame the painter took last
     bool fresh_ = false;
     bool closing_ = false;
     bool paced_ = false;      // frames wait for the terminal's answers
@@ -94,6 +94,7 @@ class TerminalDisplay final : public Display {
 
 // The terminal display on stdin and stdout; nothing, and `why` says why, when stdout is not a
 // terminal or one that cannot show a picture (TERM=dumb). Nothing is written to it then.
-std::unique_ptr<Display> open_terminal(Input& input, std::string_view farewell, std::string& why);
+std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
+                                                   std::string_view farewell, std::string& why);
 
 }  // namespace host::terminal

@@ -14,7 +14,7 @@ constexpr size_t most_rectangles = 256;
 
 }  // namespace
 
-void FramePainter::note(const Frame& frame) {
+void FramePainter::note(const virtual_pc::Frame& frame) {
     if (frame.changes) {
         unshown_.add(*frame.changes);
     } else {
@@ -22,7 +22,7 @@ void FramePainter::note(const Frame& frame) {
     }
 }
 
-void FramePainter::note(const Frame& frame, HeldPicture& held) {
+void FramePainter::note(const virtual_pc::Frame& frame, HeldPicture& held) {
     if (frame.changes) {
         held.since.add(*frame.changes);
     } else {
@@ -37,8 +37,9 @@ void FramePainter::set_size(Size size) {
     shown_valid_ = false;
 }
 
-const std::vector<Area>& FramePainter::paint(const Frame& frame, uint8_t* pixels, int stride,
-                                             HeldPicture& held, desktop::DrawTimes& times) {
+const std::vector<Area>& FramePainter::paint(const virtual_pc::Frame& frame, uint8_t* pixels,
+                                             int stride, HeldPicture& held,
+                                             desktop::DrawTimes& times) {
     desktop::Stopwatch watch(times.timed);
     bool new_colours = palette_.update(frame.dac);
     times.palette_ns += watch.lap();

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "changed_areas.h"
-#include "display.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "surface_size.h"
+#include "video_out.h"
 #include "window.h"
 
 namespace host::wayland {
@@ -20,10 +20,10 @@ using desktop::Area;
 // What a buffer holds: the picture last drawn into it, if any since it was made, and what the
 // frames since have changed where they said so (else the pictures are compared).
 struct HeldPicture {
-    uint8_t screen[frame_pixels];
-    uint8_t dac[frame_dac_bytes];
+    uint8_t screen[virtual_pc::frame_pixels];
+    uint8_t dac[virtual_pc::frame_dac_bytes];
     bool valid = false;
-    ScreenChanges since;
+    virtual_pc::ScreenChanges since;
     bool since_known = true;
 };
 
@@ -35,8 +35,8 @@ class FramePainter {
 
     // Every frame the window is given, drawn or not, before any is painted: what it changed
     // is added to what the screen and each buffer (`held`) lack.
-    void note(const Frame& frame);
-    static void note(const Frame& frame, HeldPicture& held);
+    void note(const virtual_pc::Frame& frame);
+    static void note(const virtual_pc::Frame& frame, HeldPicture& held);
 
     // Buffers of `size` pixels from now on: the 4:3 area centred in them, the rest black; the
     // next frame is shown whole.
@@ -46,7 +46,7 @@ class FramePainter {
     // holds `held`, redrawing only what differs there. Returns the rectangles of the buffer
     // that differ from the frame shown before (the whole buffer for the first one), which are
     // what the compositor must take again; empty when the picture has not changed.
-    const std::vector<Area>& paint(const Frame& frame, uint8_t* pixels, int stride,
+    const std::vector<Area>& paint(const virtual_pc::Frame& frame, uint8_t* pixels, int stride,
                                    HeldPicture& held, desktop::DrawTimes& times);
 
     // The 4:3 area within the buffer.
@@ -61,9 +61,9 @@ class FramePainter {
     desktop::ChangedAreas to_show_;
     std::vector<Area> parts_;
     std::vector<Area> damage_;
-    uint8_t shown_[frame_pixels] = {};  // the frame shown last
+    uint8_t shown_[virtual_pc::frame_pixels] = {};  // the frame shown last
     bool shown_valid_ = false;
-    ScreenChanges unshown_;  // what the frames since it changed
+    virtual_pc::ScreenChanges unshown_;  // what the frames since it changed
     bool unshown_known_ = true;
 };
 

@@ -8,14 +8,14 @@
 #include <functional>
 
 #include "full_screen_key.h"
-#include "input.h"
+#include "key_input.h"
 
 namespace host::wayland {
 
 class KeyRelay {
   public:
     // `toggle_full_screen` is called for Alt+Enter.
-    KeyRelay(Input& input, std::function<void()> toggle_full_screen)
+    KeyRelay(virtual_pc::Input& input, std::function<void()> toggle_full_screen)
         : input_(input), toggle_full_screen_(std::move(toggle_full_screen)) {}
 
     // A key (Linux input code) went down or up.
@@ -26,7 +26,7 @@ class KeyRelay {
   private:
     void send(uint32_t code, bool pressed);
 
-    Input& input_;
+    virtual_pc::Input& input_;
     std::function<void()> toggle_full_screen_;
     std::bitset<256> held_;  // keys whose press reached the PC
     desktop::FullScreenKey full_screen_key_;

@@ -31,8 +31,8 @@ constexpr size_t most_buffers = 3;
 // Where the display stops refreshing (a hidden window gets no frame callbacks), a paced
 // present waits no longer than this many of the VGA's frames.
 constexpr int longest_wait_frames = 4;
-constexpr auto vga_frame =
-    std::chrono::nanoseconds(1'000'000'000 * dots_per_frame / dots_per_second);
+constexpr auto vga_frame = std::chrono::nanoseconds(1'000'000'000 * virtual_pc::dots_per_frame /
+                                                    virtual_pc::dots_per_second);
 
 struct Output {
     wl_output* output = nullptr;
@@ -44,12 +44,12 @@ struct Output {
 
 class WaylandWindow final : public desktop::Window {
   public:
-    explicit WaylandWindow(Input& input) : input_(input) {}
+    explicit WaylandWindow(virtual_pc::Input& input) : input_(input) {}
     ~WaylandWindow() override;
 
     bool connect(std::string& error, bool& no_compositor);
     void open() override;
-    void present(const Frame& frame) override;
+    void present(const virtual_pc::Frame& frame) override;
     void close() override;
     double refresh_rate() const override;
     void pace_by_refresh(int refreshes) override { pace_ = std::max(refreshes, 0); }
@@ -85,7 +85,7 @@ class WaylandWindow final : public desktop::Window {
     static libdecor_interface decor_listener;
     static libdecor_frame_interface frame_interface;
 
-    Input& input_;
+    virtual_pc::Input& input_;
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
@@ -524,7 +524,7 @@ void WaylandWindow::ask_for_frame_callback() {
     wl_callback_add_listener(frame_callback_, &frame_listener, this);
 }
 
-void WaylandWindow::present(const Frame& frame) {
+void WaylandWindow::present(const virtual_pc::Frame& frame) {
     if (!surface_) return;
     desktop::Stopwatch watch(times_.timed);
     painter_.note(frame);
@@ -588,7 +588,7 @@ void WaylandWindow::set_full_screen(bool on) {
     }
 }
 
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error,
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error,
                                              bool& no_compositor) {
     auto window = std::make_unique<WaylandWindow>(input);
     no_compositor = false;

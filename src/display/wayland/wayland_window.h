@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "input.h"
+#include "key_input.h"
 #include "window.h"
 
 namespace host::wayland {
@@ -15,6 +15,7 @@ namespace host::wayland {
 // with `error` saying why, where there is no compositor (then `no_compositor` is set) or it
 // lacks what the window needs. Keys and the compositor's close go to `input`, read as each
 // frame is presented.
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error, bool& no_compositor);
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error,
+                                             bool& no_compositor);
 
 }  // namespace host::wayland

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "pace.h"
+#include "refresh_measurement.h"
 #include "sleep.h"
 
 namespace host::windows {
@@ -42,7 +42,7 @@ double DwmPace::measure(const std::function<void()>& paint) {
         DwmFlush();
         paced.push_back(milliseconds_since(start));
     }
-    rate_ = measured_refresh_rate(unpaced, paced);
+    rate_ = desktop::measured_refresh_rate(unpaced, paced);
     return rate_;
 }
 

@@ -13,8 +13,8 @@ class DwmPace {
   public:
     // Where DWM names a refresh rate and waiting for its next composition (DwmFlush) takes
     // clearly longer than `paint` (the window painted black) without it, by the rule of
-    // measured_refresh_rate (pace.h): the rate measured; else 0. Wine's DwmFlush returns at
-    // once.
+    // measured_refresh_rate (refresh_measurement.h): the rate measured; else 0. Wine's DwmFlush
+    // returns at once.
     double measure(const std::function<void()>& paint);
 
     double rate() const { return rate_; }

@@ -116,7 +116,7 @@ void GdiWindow::measure_pace() {
     pace_.measure([this] { paint_all(); });
 }
 
-void GdiWindow::present(const Frame& frame) {
+void GdiWindow::present(const virtual_pc::Frame& frame) {
     desktop::Stopwatch watch(times_.timed);
     // Paced by the clock, the window's messages are read as they come while it waits for the
     // next frame (sleep.h); paced by the display, here.
@@ -128,7 +128,7 @@ void GdiWindow::present(const Frame& frame) {
     ++times_.frames;
 }
 
-void GdiWindow::draw(const Frame& frame, desktop::Stopwatch& watch) {
+void GdiWindow::draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch) {
     bool new_colours = palette_.update(frame.dac);
     times_.palette_ns += watch.lap();
     const auto& parts = parts_.of(frame, new_colours, most_rectangles);

@@ -27,7 +27,7 @@ class GdiWindow : public desktop::Window {
 
     // Reads the window's messages where no wait of the clock's reads them (paced by the
     // display), draws what changed, and waits for the display where it paces the show.
-    void present(const Frame& frame) override;
+    void present(const virtual_pc::Frame& frame) override;
     void close() override { destroy(); }
 
     double refresh_rate() const override { return pace_.rate(); }
@@ -70,7 +70,7 @@ class GdiWindow : public desktop::Window {
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    void draw(const Frame& frame, desktop::Stopwatch& watch);
+    void draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch);
 
     std::vector<std::unique_ptr<GdiPicture>> pictures_;
     desktop::PartsToDraw parts_;

@@ -25,7 +25,7 @@ constexpr uint32_t parent_check_frames = 35;
 // /s: over every monitor, ended by whoever comes back to the computer.
 class SaverWindow final : public GdiWindow {
   public:
-    explicit SaverWindow(Input& input) : input_(input) {}
+    explicit SaverWindow(virtual_pc::Input& input) : input_(input) {}
 
     bool create(std::string& error) {
         return make(Make{L"intro screen saver", WS_POPUP, WS_EX_TOPMOST, virtual_screen()}, error);
@@ -120,14 +120,14 @@ class SaverWindow final : public GdiWindow {
         return GdiWindow::handle(message, w, l);
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     POINT start_{0, 0};
 };
 
 // /p HWND: inside the settings dialog's preview.
 class PreviewWindow final : public GdiWindow {
   public:
-    PreviewWindow(Input& input, HWND parent) : input_(input), parent_(parent) {}
+    PreviewWindow(virtual_pc::Input& input, HWND parent) : input_(input), parent_(parent) {}
 
     bool create(std::string& error) {
         RECT client{};
@@ -178,21 +178,21 @@ class PreviewWindow final : public GdiWindow {
         return GdiWindow::handle(message, w, l);
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     HWND parent_;
     uint32_t frames_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<desktop::Window> open_saver_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_saver_window(virtual_pc::Input& input, std::string& error) {
     become_dpi_aware();
     auto window = std::make_unique<SaverWindow>(input);
     if (!window->create(error)) return nullptr;
     return window;
 }
 
-std::unique_ptr<desktop::Window> open_preview_window(Input& input, HWND parent,
+std::unique_ptr<desktop::Window> open_preview_window(virtual_pc::Input& input, HWND parent,
                                                      std::string& error) {
     become_dpi_aware();
     auto window = std::make_unique<PreviewWindow>(input, parent);

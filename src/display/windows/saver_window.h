@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "input.h"
+#include "key_input.h"
 #include "window.h"
 
 namespace host::windows {
@@ -16,10 +16,11 @@ namespace host::windows {
 // monitor's picture in its own 4:3 area, no mouse pointer. A key, a mouse button, the mouse
 // moved more than a few pixels from where it was at the start, or another program coming to
 // the front end it (input.quit()); no key reaches the virtual PC.
-std::unique_ptr<desktop::Window> open_saver_window(Input& input, std::string& error);
+std::unique_ptr<desktop::Window> open_saver_window(virtual_pc::Input& input, std::string& error);
 
 // The preview (/p HWND): a child window filling `parent`'s client area, the picture in its 4:3
 // area. It takes no input; when `parent` goes away, input.quit().
-std::unique_ptr<desktop::Window> open_preview_window(Input& input, HWND parent, std::string& error);
+std::unique_ptr<desktop::Window> open_preview_window(virtual_pc::Input& input, HWND parent,
+                                                     std::string& error);
 
 }  // namespace host::windows

@@ -50,7 +50,7 @@ RECT first_window_rect(HWND window) {
 // to the virtual PC, the close button as Esc.
 class OwnWindow final : public GdiWindow {
   public:
-    explicit OwnWindow(Input& input) : input_(input) {}
+    explicit OwnWindow(virtual_pc::Input& input) : input_(input) {}
 
     bool create(std::string& error) {
         Make make{L"intro", static_cast<DWORD>(full_screen_style), 0, RECT{0, 0, 640, 480}};
@@ -153,7 +153,7 @@ class OwnWindow final : public GdiWindow {
         InvalidateRect(window_, nullptr, FALSE);
     }
 
-    Input& input_;
+    virtual_pc::Input& input_;
     bool full_screen_ = false;
     RECT windowed_rect_{};
     desktop::FullScreenKey full_screen_key_;
@@ -161,7 +161,7 @@ class OwnWindow final : public GdiWindow {
 
 }  // namespace
 
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error) {
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error) {
     become_dpi_aware();
     auto window = std::make_unique<OwnWindow>(input);
     if (!window->create(error)) return nullptr;

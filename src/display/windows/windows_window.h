@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "input.h"
+#include "key_input.h"
 #include "window.h"
 
 namespace host::windows {
@@ -17,6 +17,6 @@ namespace host::windows {
 // scales: it draws in the monitor's own pixels, at whatever scale the desktop is set to and on
 // each monitor it moves to, where Windows offers that (the calls looked up as the program runs,
 // as older Windows and Wine lack some of them).
-std::unique_ptr<desktop::Window> open_window(Input& input, std::string& error);
+std::unique_ptr<desktop::Window> open_window(virtual_pc::Input& input, std::string& error);
 
 }  // namespace host::windows

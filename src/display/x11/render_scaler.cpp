@@ -53,8 +53,8 @@ std::unique_ptr<RenderScaler> RenderScaler::create(::Display* display, ::Window 
 }
 
 bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes) {
-    auto columns = exact_sampling(area_.width, frame_width, most_bands);
-    auto rows = exact_sampling(area_.height, frame_height, most_bands);
+    auto columns = exact_sampling(area_.width, virtual_pc::frame_width, most_bands);
+    auto rows = exact_sampling(area_.height, virtual_pc::frame_height, most_bands);
     XRenderPictFormat* format = XRenderFindVisualFormat(display_, attributes.visual);
     if (!columns || !rows || !format) return false;
     columns_ = *columns;
@@ -64,16 +64,17 @@ bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes) 
     Bool pixmaps = False;
     XShmQueryVersion(display_, &major, &minor, &pixmaps);
     on_shared_memory_ = pixmaps && XShmPixmapFormat(display_) == ZPixmap;
-    if (!source_.create(display_, attributes.visual, attributes.depth, frame_width, frame_height,
-                        on_shared_memory_)) {
+    if (!source_.create(display_, attributes.visual, attributes.depth, virtual_pc::frame_width,
+                        virtual_pc::frame_height, on_shared_memory_)) {
         return false;
     }
     XImage* image = source_.image();
     if (on_shared_memory_) {
-        pixmap_ = XShmCreatePixmap(display_, window, image->data, &source_.info(), frame_width,
-                                   frame_height, 24);
+        pixmap_ = XShmCreatePixmap(display_, window, image->data, &source_.info(),
+                                   virtual_pc::frame_width, virtual_pc::frame_height, 24);
     } else {
-        pixmap_ = XCreatePixmap(display_, window, frame_width, frame_height, 24);
+        pixmap_ =
+            XCreatePixmap(display_, window, virtual_pc::frame_width, virtual_pc::frame_height, 24);
     }
     marker_ = XCreatePixmap(display_, window, 1, 1, 24);
     window_picture_ = XRenderCreatePicture(display_, window, format, 0, nullptr);
@@ -113,7 +114,7 @@ bool RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
         char* data = image->data;
         const ptrdiff_t pitch = image->bytes_per_line;
         for (int r = part.y; r < bottom; ++r) {
-            const uint8_t* in = screen + r * frame_width;
+            const uint8_t* in = screen + r * virtual_pc::frame_width;
             auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
             for (int c = first; c < end; ++c)
                 line[c] = palette[in[c]];

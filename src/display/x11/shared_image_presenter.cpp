@@ -69,7 +69,7 @@ class SharedImagePresenter final : public Presenter {
     void prepare() override { laid_out(); }
     void redraw_all() override { blank_ = true; }
 
-    void draw(const Frame& frame, DrawTimes& times) override {
+    void draw(const virtual_pc::Frame& frame, DrawTimes& times) override {
         Stopwatch watch(times.timed);
         laid_out();
         if (!image_ && !server_scaler_) {

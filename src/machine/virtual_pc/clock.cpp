@@ -2,7 +2,7 @@
 
 #include "sleep.h"
 
-namespace host {
+namespace virtual_pc {
 
 namespace {
 
@@ -48,9 +48,9 @@ uint64_t WallClock::now() {
 
 void WallClock::idle_until(uint64_t dot) {
     // Rounded up, so that `now()` has reached `dot` on waking.
-    sleep_until(start_ + to_duration(dot) + Nanoseconds(40));
+    host::sleep_until(start_ + to_duration(dot) + Nanoseconds(40));
     waited_for_ = dot;
     waited_ = true;
 }
 
-}  // namespace host
+}  // namespace virtual_pc

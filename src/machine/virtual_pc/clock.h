@@ -6,7 +6,7 @@
 
 #include "vga_timing.h"
 
-namespace host {
+namespace virtual_pc {
 
 class Clock {
   public:
@@ -77,4 +77,4 @@ class PacedClock final : public Clock {
     bool follows_display_ = false;
 };
 
-}  // namespace host
+}  // namespace virtual_pc

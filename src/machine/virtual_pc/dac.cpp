@@ -1,6 +1,6 @@
 #include "dac.h"
 
-namespace host {
+namespace virtual_pc {
 
 namespace {
 constexpr uint8_t six_bits = 0x3F;
@@ -46,4 +46,4 @@ void Dac::load(const uint8_t* rgb) {
         rgb_[i] = rgb[i] & six_bits;
 }
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace virtual_pc {
 
 class Dac {
   public:
@@ -35,4 +35,4 @@ class Dac {
     bool reading_ = false;
 };
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -1,6 +1,6 @@
 #include "default_palette.h"
 
-namespace host {
+namespace virtual_pc {
 
 // DAC registers 0 to 255 as a VGA adapter loads them when mode 13h is set: the 16 EGA
 // colours, a grey ramp, then hue wheels at three saturations and three brightnesses.
@@ -263,4 +263,4 @@ const uint8_t default_palette[768] = {
     0,  0,  0,   // 255
 };
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -3,9 +3,9 @@
 
 #include <stdint.h>
 
-namespace host {
+namespace virtual_pc {
 
 // R, G, B of registers 0 to 255, 6 bits a component.
 extern const uint8_t default_palette[768];
 
-}  // namespace host
+}  // namespace virtual_pc

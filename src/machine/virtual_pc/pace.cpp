@@ -1,11 +1,10 @@
 #include "pace.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "vga_timing.h"
 
-namespace host {
+namespace virtual_pc {
 
 namespace {
 
@@ -45,12 +44,4 @@ PaceChoice choose_pace(PaceSetting setting, double refresh_hz) {
     return vga;
 }
 
-double measured_refresh_rate(double quickest_unpaced_ms, std::vector<double> paced_ms) {
-    if (paced_ms.empty()) return 0;
-    std::sort(paced_ms.begin(), paced_ms.end());
-    double paced = paced_ms[paced_ms.size() / 2];
-    if (paced < 1 || paced < 2 * quickest_unpaced_ms) return 0;
-    return 1000 / paced;
-}
-
-}  // namespace host
+}  // namespace virtual_pc

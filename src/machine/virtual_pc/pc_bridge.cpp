@@ -2,7 +2,7 @@
 
 #include "virtual_pc.h"
 
-namespace host::bridge {
+namespace virtual_pc::bridge {
 
 VirtualPc* active = nullptr;
 uint8_t* video_memory = nullptr;
@@ -33,4 +33,4 @@ void terminate(uint8_t return_code) {
     active->terminate(return_code);
 }
 
-}  // namespace host::bridge
+}  // namespace virtual_pc::bridge

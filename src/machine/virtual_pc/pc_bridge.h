@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-namespace host {
+namespace virtual_pc {
 
 class VirtualPc;
 
@@ -24,4 +24,4 @@ void display_string(const char* text);
 [[noreturn]] void terminate(uint8_t return_code);
 
 }  // namespace bridge
-}  // namespace host
+}  // namespace virtual_pc

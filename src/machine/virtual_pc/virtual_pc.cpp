@@ -7,7 +7,7 @@
 
 #include "default_palette.h"
 
-namespace host {
+namespace virtual_pc {
 
 namespace {
 
@@ -238,4 +238,4 @@ void VirtualPc::terminate(uint8_t return_code) {
     throw Terminated{return_code};
 }
 
-}  // namespace host
+}  // namespace virtual_pc

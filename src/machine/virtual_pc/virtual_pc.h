@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "clock.h"
+#include "console.h"
 #include "dac.h"
-#include "display.h"
 #include "screen_changes.h"
 #include "vga_timing.h"
+#include "video_out.h"
 
-namespace host {
+namespace virtual_pc {
 
 class VirtualPc {
   public:
@@ -108,4 +109,4 @@ class VirtualPc {
     std::vector<uint8_t> pending_keys_;  // due, held back while interrupts are masked
 };
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace virtual_pc {
 
 class Input {
   public:
@@ -14,4 +14,4 @@ class Input {
     virtual void quit() = 0;
 };
 
-}  // namespace host
+}  // namespace virtual_pc

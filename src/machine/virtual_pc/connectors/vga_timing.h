@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace virtual_pc {
 
 // The dot clock: 25.175 MHz.
 inline constexpr uint64_t dots_per_second = 25'175'000;
@@ -21,4 +21,4 @@ inline constexpr uint64_t retrace_end = 414 * dots_per_line;
 // Frames a second: 70.086.
 inline constexpr double vga_frame_rate = double(dots_per_second) / double(dots_per_frame);
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -1,12 +1,11 @@
-// What the virtual PC's picture and console output are handed to.
+// What the virtual PC's picture is handed to: its monitor, as it were.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "screen_changes.h"
 
-namespace host {
+namespace virtual_pc {
 
 // The picture as it stands when a vertical retrace begins.
 struct Frame {
@@ -42,11 +41,4 @@ class Display {
     virtual void pace_by_refresh(int refreshes) { (void)refreshes; }
 };
 
-// Where the bytes printed through DOS go.
-class Console {
-  public:
-    virtual ~Console() = default;
-    virtual void write(const char* bytes, size_t count) = 0;
-};
-
-}  // namespace host
+}  // namespace virtual_pc

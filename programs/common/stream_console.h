@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "display.h"
+#include "console.h"
 
 namespace host {
 
-class StreamConsole final : public Console {
+class StreamConsole final : public virtual_pc::Console {
   public:
     explicit StreamConsole(std::FILE* stream) : stream_(stream) {}
     void write(const char* bytes, size_t count) override;

@@ -137,7 +137,7 @@ TEST(Intro, ClearsRow101Columns0To4BeforeEveryRetrace) {
     TestMachine m;
     m.pc->stop_after(3000);
     int violations = 0;
-    m.display.on_frame = [&](const host::Frame& frame) {
+    m.display.on_frame = [&](const virtual_pc::Frame& frame) {
         for (int i = 0; i < 5; ++i)
             violations += frame.screen[intro::cleared_strip_offset + i] != 0;
     };

@@ -33,9 +33,9 @@ void fill_with_a_pattern(TestMachine& m) {
         memory[at] = static_cast<uint8_t>(at * 7 + at / 251 + 1);
 }
 
-std::vector<uint32_t> noted(const host::ScreenChanges& changes) {
+std::vector<uint32_t> noted(const virtual_pc::ScreenChanges& changes) {
     std::vector<uint32_t> offsets;
-    for (uint32_t at = 0; at < host::ScreenChanges::bytes; ++at) {
+    for (uint32_t at = 0; at < virtual_pc::ScreenChanges::bytes; ++at) {
         if (changes.changed(at)) offsets.push_back(at);
     }
     return offsets;
@@ -79,22 +79,22 @@ TEST(ScreenChanges, NoteExactlyTheBytesEachServiceChanges) {
         next_frame(m);
         fill_with_a_pattern(m);
         std::vector<uint8_t> before(m.pc->video_memory(),
-                                    m.pc->video_memory() + host::ScreenChanges::bytes);
+                                    m.pc->video_memory() + virtual_pc::ScreenChanges::bytes);
         c.write();
         std::vector<uint32_t> differ;
-        for (uint32_t at = 0; at < host::ScreenChanges::bytes; ++at) {
+        for (uint32_t at = 0; at < virtual_pc::ScreenChanges::bytes; ++at) {
             if (m.pc->video_memory()[at] != before[at]) differ.push_back(at);
         }
         ASSERT_EQ(differ.size(), c.changes);
-        const host::ScreenChanges& changes = m.pc->screen_changes();
+        const virtual_pc::ScreenChanges& changes = m.pc->screen_changes();
         EXPECT_FALSE(changes.all());
         std::vector<uint32_t> expected = differ;
         expected.insert(expected.end(), c.and_these.begin(), c.and_these.end());
         EXPECT_EQ(noted(changes), expected);
 
         // The next frame hands the same to the display, and starts afresh.
-        const host::ScreenChanges* given = nullptr;
-        m.display.on_frame = [&](const host::Frame& frame) { given = frame.changes; };
+        const virtual_pc::ScreenChanges* given = nullptr;
+        m.display.on_frame = [&](const virtual_pc::Frame& frame) { given = frame.changes; };
         next_frame(m);
         ASSERT_EQ(given, &changes);
         EXPECT_TRUE(noted(changes).empty());
@@ -132,7 +132,7 @@ TEST(ScreenChanges, ANewModeOrANewPaletteChangesEverything) {
         SCOPED_TRACE(c.what);
         TestMachine m;
         std::vector<bool> all;
-        m.display.on_frame = [&](const host::Frame& frame) {
+        m.display.on_frame = [&](const virtual_pc::Frame& frame) {
             ASSERT_NE(frame.changes, nullptr);
             all.push_back(frame.changes->all());
         };
@@ -158,11 +158,11 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
     constexpr uint32_t esc_at = 400;
     m.pc->schedule_key(esc_at, intro::esc_make_code);
     m.display.record = false;
-    std::vector<uint8_t> before(host::frame_pixels), dac_before(host::frame_dac_bytes);
+    std::vector<uint8_t> before(virtual_pc::frame_pixels), dac_before(virtual_pc::frame_dac_bytes);
     uint32_t whole = 0, changed = 0, beyond = 0;
-    m.display.on_frame = [&](const host::Frame& frame) {
+    m.display.on_frame = [&](const virtual_pc::Frame& frame) {
         ASSERT_NE(frame.changes, nullptr);
-        const host::ScreenChanges& changes = *frame.changes;
+        const virtual_pc::ScreenChanges& changes = *frame.changes;
         bool new_palette =
             frame.number == 1 || !std::equal(dac_before.begin(), dac_before.end(), frame.dac);
         EXPECT_EQ(changes.all(), new_palette) << "frame " << frame.number;
@@ -170,7 +170,7 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
             ++whole;
         } else {
             uint32_t stars_beyond = 0;
-            for (uint32_t at = 0; at < host::frame_pixels; ++at) {
+            for (uint32_t at = 0; at < virtual_pc::frame_pixels; ++at) {
                 bool differs = frame.screen[at] != before[at];
                 changed += differs;
                 if (differs) {
@@ -189,8 +189,8 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
             EXPECT_LE(stars_beyond, 2 * intro::star_slots) << "frame " << frame.number;
             beyond += stars_beyond;
         }
-        std::copy_n(frame.screen, host::frame_pixels, before.begin());
-        std::copy_n(frame.dac, host::frame_dac_bytes, dac_before.begin());
+        std::copy_n(frame.screen, virtual_pc::frame_pixels, before.begin());
+        std::copy_n(frame.dac, virtual_pc::frame_dac_bytes, dac_before.begin());
     };
     auto result = m.run_intro();
     ASSERT_TRUE(result.terminated);

@@ -90,7 +90,7 @@ TEST(Beam, SteppedPollingSeesEachRetraceOnceAndCheaply) {
     EXPECT_LE(polls, 1000 * 3);
     EXPECT_EQ(m.display.shots.size(), 1000u);
     // 70.086 frames a second: 1000 frames take 14.268 s of beam time.
-    EXPECT_NEAR(double(m.clock.now()) / host::dots_per_second, 1000 * 14.268e-3, 0.01);
+    EXPECT_NEAR(double(m.clock.now()) / virtual_pc::dots_per_second, 1000 * 14.268e-3, 0.01);
 }
 
 TEST(Keyboard, KeysAreHeldBackWhileInterruptsAreMasked) {
@@ -119,8 +119,8 @@ TEST(Keyboard, KeysAreHeldBackWhileInterruptsAreMasked) {
 TEST(Dos, DisplayStringPrintsUpToTheDollarAndTerminateEndsTheRun) {
     TestMachine m;
     auto result = m.pc->run([] {
-        host::bridge::display_string("A$B");
-        host::bridge::terminate(7);
+        virtual_pc::bridge::display_string("A$B");
+        virtual_pc::bridge::terminate(7);
     });
     EXPECT_EQ(m.console.text, "A");
     EXPECT_TRUE(result.terminated);

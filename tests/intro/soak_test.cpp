@@ -20,7 +20,7 @@ TEST(Soak, AMillionFramesKeepEveryInvariant) {
     m.pc->stop_after(frames);
     long rss_early = 0;
     uint64_t broken = 0;
-    m.display.on_frame = [&](const host::Frame& frame) {
+    m.display.on_frame = [&](const virtual_pc::Frame& frame) {
         uint16_t live = 0;
         for (const auto& star : intro::stars) {
             if (star.depth != 0) ++live;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace virtual_pc {
 
 class ScreenChanges {
   public:
@@ -48,4 +48,4 @@ class ScreenChanges {
     bool all_ = true;
 };
 
-}  // namespace host
+}  // namespace virtual_pc

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace host {
+namespace virtual_pc {
 
 void ScreenChanges::mark_differences(uint16_t first, const uint8_t* before, const uint8_t* after,
                                      uint32_t count) {
@@ -38,4 +38,4 @@ void ScreenChanges::add(const ScreenChanges& other) {
         changed_[w] |= other.changed_[w];
 }
 
-}  // namespace host
+}  // namespace virtual_pc
