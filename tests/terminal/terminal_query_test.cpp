@@ -17,6 +17,13 @@ using host::terminal::PictureMode;
 using host::terminal::Rgb;
 using host::terminal::TerminalAbilities;
 
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TerminalAbilities read_answers(const std::string& bytes, size_t piece) {
     AnswerReader reader;
     for (size_t at = 0; at < bytes.size(); at += piece)
@@ -76,6 +83,12 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
         {"a string that does not end, then the device attributes",
          "\x1b_G" + std::string(10000, 'A') + "\x1b[?62;4c",
          {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"kitty's answer cut short by Ctrl+C",
+         "\x1b_Gi=31;\x03OK\x1b\\\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"the device attributes after SS3 and the Linux console's [ cut short",
+         "\x1bO\x1b[[\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
         {"kitty's answer ended by BEL",
          "\x1b_Gi=31;OK\a\x1b[?62c",
          {true, false, true, 0, 0, 0, 0, 0, 0, 0}},
@@ -84,6 +97,18 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
          {true, false, false, 0, 0, 0, 2000000000, 2000000000, 0, 0}},
         {"numbers below 0 and beyond an int",
          "\x1b[6;-20;-10t\x1b[4;99999999999;-1t\x1b[?1;0;-5S\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        // An answer is held to 4 kB: one of 4 kB is taken, one well past it is outside input
+        // no terminal sends, and is dropped whole, whatever it would have said.
+        {"device attributes of 4 kB",
+         "\x1b[?62;" + repeated("1;", 2044) + "4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"device attributes past 4 kB", "\x1b[?62;" + repeated("1;", 2100) + "4c", {}},
+        {"kitty's OK in an answer past 4 kB",
+         "\x1b_Gi=31;OK" + std::string(4200, ' ') + "\x1b\\\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"a cell size past 4 kB, then the device attributes",
+         "\x1b[6;20;" + std::string(4200, '0') + "10t\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
         {"no device attributes yet",
          "\x1b[6;20;10t\x1b[?64;4",

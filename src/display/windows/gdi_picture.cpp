@@ -14,12 +14,17 @@ void GdiPicture::release() {
     pixels_ = nullptr;
 }
 
-void GdiPicture::place(HDC dc, Area area) {
+void GdiPicture::place(HDC dc, RECT part) {
+    origin_ = POINT{part.left, part.top};
+    drawer_.lay_out(part.right - part.left, part.bottom - part.top);
+    Area area = drawer_.area();
+    area.x += part.left;
+    area.y += part.top;
     bool same_size = area.width == area_.width && area.height == area_.height;
     area_ = area;
     if (same_size && bitmap_) return;
     release();
-    if (area.width <= 0 || area.height <= 0) return;  // stays black
+    if (!drawer_.fits()) return;  // stays black
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = area.width;
@@ -38,28 +43,25 @@ void GdiPicture::place(HDC dc, Area area) {
     SelectObject(memory_dc_, bitmap_);
     pixels_ = static_cast<uint8_t*>(bits);
     std::memset(pixels_, 0, static_cast<size_t>(area.width) * 4 * static_cast<size_t>(area.height));
-    scaler_.set_size(area.width, area.height);
 }
 
-void GdiPicture::scale(const uint8_t* screen, const uint32_t* colours,
-                       const std::vector<Area>& parts) {
+void GdiPicture::draw(HDC dc, const virtual_pc::Frame& frame, desktop::DrawTimes& times,
+                      desktop::Stopwatch& watch) {
     if (!pixels_) return;
-    for (const Area& part : parts)
-        scaler_.draw(screen, colours, pixels_, area_.width * 4, part);
-}
-
-// A BitBlt for each part. (One BitBlt clipped to a region of them all costs more under Wine,
-// which makes the region by joining one rectangle at a time.)
-uint64_t GdiPicture::copy(HDC dc, const std::vector<Area>& parts) {
-    if (!memory_dc_) return 0;
-    uint64_t pixels = 0;
-    for (const Area& part : parts) {
-        Area out = scaler_.output_of(part);
-        BitBlt(dc, area_.x + out.x, area_.y + out.y, out.width, out.height, memory_dc_, out.x,
-               out.y, SRCCOPY);
-        pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+    const auto& parts = drawer_.parts_of(frame, times, watch);
+    if (parts.empty()) return;  // the same picture is on the screen already
+    GdiFlush();                 // the bitmap's pixels are ours again
+    const auto& drawn = drawer_.scale(frame.screen, parts, pixels_, area_.width * 4);
+    times.scale_ns += watch.lap();
+    // `drawn` is in the part's pixels, the bitmap in the area's.
+    const int to_bitmap_x = area_.x - origin_.x, to_bitmap_y = area_.y - origin_.y;
+    for (const Area& out : drawn) {
+        BitBlt(dc, origin_.x + out.x, origin_.y + out.y, out.width, out.height, memory_dc_,
+               out.x - to_bitmap_x, out.y - to_bitmap_y, SRCCOPY);
     }
-    return pixels;
+    GdiFlush();
+    desktop::count_sent(drawn, times);
+    times.upload_ns += watch.lap();
 }
 
 void GdiPicture::paint(HDC dc) const {

@@ -4,15 +4,6 @@
 
 namespace host::windows {
 
-namespace {
-
-// Each rectangle is a BitBlt of its own. The show changes about 140 to 220 small ones a frame;
-// joined into fewer, they hold more pixels, which cost more than the calls spared: under Wine
-// at 1280x960, intro.exe took 10.9% of a core with at most 16, 8.3% with 128, 4.5% with 512.
-constexpr size_t most_rectangles = 512;
-
-}  // namespace
-
 bool GdiWindow::make(const Make& make, std::string& error) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -84,12 +75,11 @@ LRESULT GdiWindow::handle(UINT message, WPARAM w, LPARAM l) {
 }
 
 void GdiWindow::lay_out() {
-    std::vector<desktop::Area> areas = picture_areas();
-    parts_.forget();
-    pictures_.resize(areas.size());
-    for (size_t i = 0; i < areas.size(); ++i) {
+    std::vector<RECT> parts = picture_parts();
+    pictures_.resize(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
         if (!pictures_[i]) pictures_[i] = std::make_unique<GdiPicture>();
-        pictures_[i]->place(dc_, areas[i]);
+        pictures_[i]->place(dc_, parts[i]);
     }
 }
 
@@ -123,25 +113,12 @@ void GdiWindow::present(const virtual_pc::Frame& frame) {
     if (pace_.paced()) dispatch_messages();
     if (window_) before_frame();
     times_.events_ns += watch.lap();
-    if (window_ && !pictures_.empty()) draw(frame, watch);
+    if (window_) {
+        for (const auto& picture : pictures_)
+            picture->draw(dc_, frame, times_, watch);
+    }
     pace_.wait(window_);
     ++times_.frames;
-}
-
-void GdiWindow::draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch) {
-    bool new_colours = palette_.update(frame.dac);
-    times_.palette_ns += watch.lap();
-    const auto& parts = parts_.of(frame, new_colours, most_rectangles);
-    if (parts.empty()) return;  // the same picture is on the screen already
-    GdiFlush();                 // the bitmaps' pixels are ours again
-    for (const auto& picture : pictures_)
-        picture->scale(frame.screen, palette_.values(), parts);
-    times_.scale_ns += watch.lap();
-    for (const auto& picture : pictures_)
-        times_.pixels += picture->copy(dc_, parts);
-    GdiFlush();
-    times_.rectangles += parts.size() * pictures_.size();
-    times_.upload_ns += watch.lap();
 }
 
 }  // namespace host::windows

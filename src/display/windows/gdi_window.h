@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "changed_areas.h"
-#include "cpu_time.h"
 #include "dwm_pace.h"
 #include "gdi_picture.h"
-#include "pixel_palette.h"
+#include "stopwatch.h"
 #include "window.h"
 
 namespace host::windows {
@@ -51,8 +49,8 @@ class GdiWindow : public desktop::Window {
     // The window's messages; the ones not handled go to DefWindowProc. WM_PAINT, WM_ERASEBKGND
     // WM_SIZE (the window laid out anew) and WM_NCDESTROY are handled here.
     virtual LRESULT handle(UINT message, WPARAM w, LPARAM l);
-    // Where the pictures lie in the client area, for its size now.
-    virtual std::vector<desktop::Area> picture_areas() = 0;
+    // The parts of the client area, for its size now, each with a picture in its 4:3 area.
+    virtual std::vector<RECT> picture_parts() = 0;
     // At each frame, before anything is drawn.
     virtual void before_frame() {}
     // The window has been destroyed: by us, or by its parent.
@@ -70,11 +68,7 @@ class GdiWindow : public desktop::Window {
 
   private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-    void draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch);
-
     std::vector<std::unique_ptr<GdiPicture>> pictures_;
-    desktop::PartsToDraw parts_;
-    desktop::PixelPalette palette_;
     desktop::DrawTimes times_;
     DwmPace pace_;
     bool measured_ = false;

@@ -13,8 +13,6 @@ namespace host::windows {
 
 namespace {
 
-using desktop::Area;
-
 // How far the mouse may move from where it was when the show began before the show ends:
 // Windows moves it by nothing or a pixel as the screen saver starts, a hand on the mouse more.
 constexpr int mouse_slack = 4;
@@ -58,27 +56,26 @@ class SaverWindow final : public GdiWindow {
         InvalidateRect(window_, nullptr, FALSE);
     }
 
-    // Each monitor's own 4:3 area, in the window's client area.
-    std::vector<Area> picture_areas() override {
+    // Each monitor's part of the window's client area.
+    std::vector<RECT> picture_parts() override {
         struct Found {
             POINT origin;
-            std::vector<Area> areas;
+            std::vector<RECT> parts;
         } found{{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN)}, {}};
         auto add = [](HMONITOR, HDC, RECT* r, LPARAM data) -> BOOL {
             auto& into = *reinterpret_cast<Found*>(data);
-            Area area = desktop::picture_area(r->right - r->left, r->bottom - r->top);
-            area.x += r->left - into.origin.x;
-            area.y += r->top - into.origin.y;
-            into.areas.push_back(area);
+            RECT part = *r;
+            OffsetRect(&part, -into.origin.x, -into.origin.y);
+            into.parts.push_back(part);
             return TRUE;
         };
         EnumDisplayMonitors(nullptr, nullptr, add, reinterpret_cast<LPARAM>(&found));
-        if (found.areas.empty()) {
+        if (found.parts.empty()) {
             RECT client{};
             GetClientRect(window_, &client);
-            found.areas.push_back(desktop::picture_area(client.right, client.bottom));
+            found.parts.push_back(client);
         }
-        return found.areas;
+        return found.parts;
     }
 
     LRESULT handle(UINT message, WPARAM w, LPARAM l) override {
@@ -149,10 +146,10 @@ class PreviewWindow final : public GdiWindow {
     }
 
   private:
-    std::vector<Area> picture_areas() override {
+    std::vector<RECT> picture_parts() override {
         RECT client{};
         GetClientRect(window_, &client);
-        return {desktop::picture_area(client.right, client.bottom)};
+        return {client};
     }
 
     // Told by WM_NCDESTROY where the parent is destroyed; besides, a look now and then, for a

@@ -6,13 +6,12 @@
 #include "full_screen_key.h"
 #include "gdi_window.h"
 #include "key_messages.h"
+#include "window_size.h"
 #include "windows_system.h"
 
 namespace host::windows {
 
 namespace {
-
-using desktop::Area;
 
 // The window's frame, windowed; full screen it has none.
 constexpr LONG_PTR framed_style = WS_OVERLAPPEDWINDOW;
@@ -28,18 +27,14 @@ RECT framed(RECT client, UINT dpi) {
     return client;
 }
 
-// When not full screen, at first: 960x720 at the desktop's standard scale (more pixels where it
-// is scaled up), smaller where the monitor's work area leaves no room for it and its frame;
-// in the middle of the work area.
+// When not full screen, at first: the desktop's first window size (window_size.h) at the
+// monitor's scale, within its work area; in the middle of the work area.
 RECT first_window_rect(HWND window) {
     UINT dpi = dpi_of(window);
     RECT work = monitor_of(window).rcWork;
-    const int room = MulDiv(48, static_cast<int>(dpi), standard_dpi);
     const int work_width = work.right - work.left, work_height = work.bottom - work.top;
-    int height = std::min({MulDiv(720, static_cast<int>(dpi), standard_dpi), work_height - 2 * room,
-                           (work_width - 2 * room) * 3 / 4});
-    height = std::max(height, 150);
-    int width = height * 4 / 3;
+    auto [width, height] =
+        desktop::first_window_size(work_width, work_height, static_cast<int>(dpi));
     RECT client{work.left + (work_width - width) / 2, work.top + (work_height - height) / 2, 0, 0};
     client.right = client.left + width;
     client.bottom = client.top + height;
@@ -115,10 +110,10 @@ class OwnWindow final : public GdiWindow {
         return DefWindowProcW(window_, message, w, l);
     }
 
-    std::vector<Area> picture_areas() override {
+    std::vector<RECT> picture_parts() override {
         RECT client{};
         GetClientRect(window_, &client);
-        return {desktop::picture_area(client.right, client.bottom)};
+        return {client};
     }
 
     void on_key(WPARAM w, LPARAM l) {
