@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release into build-release/: the Debian package (intro_VERSION_ARCH.deb), the
-# Windows zip (intro-VERSION-windows-x64.zip, by scripts/make-windows-release.sh) and
-# INTRO.COM, with SHA256SUMS of the three, which it prints. Installs what it needs first.
+# Windows zip (intro-VERSION-windows-x64.zip, by scripts/make-windows-release.sh), INTRO.COM
+# and the boot disk intro.img, with SHA256SUMS of the four, which it prints. Installs what it needs first.
 # One commit gives the same bytes wherever, whenever and by whomever it is built: every time
 # in them is the commit's (SOURCE_DATE_EPOCH, where not set already), and no folder of the
 # build's is inside. To check a release: build it twice (two clones, anywhere) and compare
@@ -26,8 +26,8 @@ rm -f "$linux"/intro_*.deb
 (cd "$linux" && cpack -G DEB >/dev/null)
 INTRO_JOBS=$jobs scripts/make-windows-release.sh >/dev/null
 rm -f "$out"/intro_*.deb
-cp "$linux"/intro_*.deb "$linux/dos/INTRO.COM" "$out/"
-(cd "$out" && sha256sum intro_*.deb intro-*-windows-x64.zip INTRO.COM >SHA256SUMS.partial &&
+cp "$linux"/intro_*.deb "$linux/dos/INTRO.COM" "$linux/dos/intro.img" "$out/"
+(cd "$out" && sha256sum intro_*.deb intro-*-windows-x64.zip INTRO.COM intro.img >SHA256SUMS.partial &&
     mv SHA256SUMS.partial SHA256SUMS)
 echo "$out/SHA256SUMS:"
 cat "$out/SHA256SUMS"

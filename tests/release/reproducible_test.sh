@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two builds of one commit give the same bytes: the release (scripts/make-release.sh: the
-# Debian package, the Windows zip, INTRO.COM) made from two clones of the commit in folders of
+# Debian package, the Windows zip, INTRO.COM, the boot disk) made from two clones of the commit in folders of
 # different names and depths, one after the other, under different umasks and time zones;
 # their SHA256SUMS must be equal. Where they are not, what differs is said.
 # Usage: reproducible_test.sh REPOSITORY  (its commit HEAD is built; INTRO_JOBS as the script's)
