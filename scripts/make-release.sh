@@ -13,11 +13,7 @@ umask 022  # what it makes readable for all, whoever builds it
 scripts/setup.sh build window dos windows package
 out=build-release linux=build-release/linux
 jobs=${INTRO_JOBS:-$(nproc)}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        { echo "make-release.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
-fi
-export SOURCE_DATE_EPOCH
+. scripts/source_date_epoch.sh
 
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCHMARKS=OFF \
     >/dev/null

@@ -13,11 +13,7 @@ out=build-release
 linux=$out/linux windows=$out/windows stage=$out/stage
 zip_name=intro-$version-windows-x64.zip
 jobs=${INTRO_JOBS:-$(nproc)}
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-        { echo "make-windows-release.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
-fi
-export SOURCE_DATE_EPOCH
+. scripts/source_date_epoch.sh
 export TZ=UTC  # zip keeps the local time
 
 # The Linux build makes INTRO.COM and the icons (with intro-capture and make-icon).
