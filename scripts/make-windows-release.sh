@@ -38,4 +38,5 @@ sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt.in > "$stage/
 rm -f "$out/$zip_name" "$out/$zip_name.partial"
 (cd "$stage" && zip -q -X -D -9 "../$zip_name.partial" "${files[@]}")
 mv "$out/$zip_name.partial" "$out/$zip_name"
-echo "$out/$zip_name: $(stat -c %s "$out/$zip_name") bytes, SHA-256 $(sha256sum "$out/$zip_name" | cut -d' ' -f1)"
+echo "$out/$zip_name: $(stat -c %s "$out/$zip_name") bytes"
+echo "SHA-256 $(sha256sum "$out/$zip_name" | cut -d' ' -f1)"
