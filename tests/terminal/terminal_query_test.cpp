@@ -210,6 +210,46 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
     }
 }
 
+// INTRO_WINDOW_PATH naming one of the terminal's pictures asks for it as INTRO_TERMINAL does;
+// the two naming different ones is a bad setting. Its other values leave the choice alone.
+TEST(ModeSetting, AWayToWatchNamedIsThePictureAndMustAgreeWithIntroTerminal) {
+    struct Case {
+        const char* way;       // INTRO_WINDOW_PATH
+        const char* terminal;  // INTRO_TERMINAL; nullptr: unset
+        ModeSetting want;
+        const char* error;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"sixel", nullptr, ModeSetting::sixel, nullptr},
+        {"ascii", "auto", ModeSetting::ascii, nullptr},
+        {"kitty", "kitty", ModeSetting::kitty, nullptr},
+        {"terminal", "blocks", ModeSetting::blocks, nullptr},
+        {"x11-render", nullptr, ModeSetting::automatic, nullptr},
+        {"sixel",
+         "kitty",
+         {},
+         "INTRO_WINDOW_PATH is 'sixel' and INTRO_TERMINAL 'kitty': they ask for different "
+         "pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + (c.terminal ? c.terminal : "unset"));
+        setenv("INTRO_WINDOW_PATH", c.way, 1);
+        if (c.terminal) {
+            setenv("INTRO_TERMINAL", c.terminal, 1);
+        } else {
+            unsetenv("INTRO_TERMINAL");
+        }
+        try {
+            EXPECT_EQ(host::terminal::mode_setting(), c.want);
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const host::BadSetting& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+    unsetenv("INTRO_WINDOW_PATH");
+    unsetenv("INTRO_TERMINAL");
+}
+
 int luma(const Rgb& c) {
     return 2126 * c.r + 7152 * c.g + 722 * c.b;
 }
