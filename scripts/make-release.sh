@@ -16,6 +16,7 @@ jobs=${INTRO_JOBS:-$(nproc)}
 . scripts/source_date_epoch.sh
 
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCHMARKS=OFF \
+    -DINTRO_REPRODUCIBLE=ON \
     >/dev/null
 cmake --build "$linux" -j "$jobs"
 rm -f "$linux"/intro_*.deb

@@ -18,10 +18,11 @@ export TZ=UTC  # zip keeps the local time
 
 # The Linux build makes INTRO.COM and the icons (with intro-capture and make-icon).
 cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DINTRO_TESTS=OFF -DINTRO_BENCHMARKS=OFF \
+    -DINTRO_REPRODUCIBLE=ON \
     >/dev/null
 cmake --build "$linux" -j "$jobs" --target INTRO_COM icons
 INTRO_JOBS=$jobs scripts/build-windows.sh "$linux" "$windows" -DCMAKE_BUILD_TYPE=Release \
-    -DINTRO_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS=-s
+    -DINTRO_TESTS=OFF -DINTRO_REPRODUCIBLE=ON -DCMAKE_EXE_LINKER_FLAGS=-s
 bash tests/windows/exe_files.sh "$windows/intro.exe" "$windows/intro-capture.exe" \
     "$windows/intro.scr" "$version"
 
