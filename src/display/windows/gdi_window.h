@@ -21,7 +21,11 @@ class GdiWindow : public desktop::Window {
     GdiWindow() = default;
     GdiWindow(const GdiWindow&) = delete;
     GdiWindow& operator=(const GdiWindow&) = delete;
-    ~GdiWindow() override { destroy(); }
+    // The window procedure no longer reaches this object's handle(), whose class is gone.
+    ~GdiWindow() override {
+        if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        destroy();
+    }
 
     // Reads the window's messages where no wait of the clock's reads them (paced by the
     // display), draws what changed, and waits for the display where it paces the show.
