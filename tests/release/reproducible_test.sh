@@ -7,7 +7,9 @@
 # Each clone gets the repository's .deps (libpng's source, scripts/setup.sh windows), so that
 # nothing is fetched again.
 set -euo pipefail
-repo=$(git -C "$1" rev-parse --show-toplevel)
+# Skipped (77) outside a git checkout: there is no commit to clone.
+repo=$(git -C "$1" rev-parse --show-toplevel 2>/dev/null) ||
+    { echo "reproducible_test.sh: $1 is not a git checkout: skipped"; exit 77; }
 work=$(mktemp -d /tmp/intro-reproducible-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
