@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "colour_256.h"
+
 #include "eventually.h"
 #include "run_program.h"
 
@@ -154,7 +156,12 @@ void apply_sgr(const std::string& params, std::optional<PanePixel>& fg,
             (n[i] == 38 ? fg : bg) = PanePixel{n[i + 2], n[i + 3], n[i + 4]};
             i += 4;
         } else if ((n[i] == 38 || n[i] == 48) && i + 2 < n.size() && n[i + 1] == 5) {
-            i += 2;  // a palette colour: not what the intro writes
+            // An entry of the 256-colour palette, as the intro writes the colours that are
+            // exactly one of its cube or greys.
+            const host::terminal::Rgb c =
+                host::terminal::colour_of_256(static_cast<uint8_t>(n[i + 2]));
+            (n[i] == 38 ? fg : bg) = PanePixel{c.r, c.g, c.b};
+            i += 2;
         }
     }
 }
