@@ -318,6 +318,9 @@ TEST(SixelEncoder, EveryTerminalGetsWholeCellsShowingTheFrame) {
         {{30, 10, 10, 20}, {}, {1, 1, 240, 180, 30, 0}, 240, 180},  // xterm 30x10: shrunk
         {{30, 10, 7, 14}, {}, {1, 1, 168, 126, 21, 0}, 168, 126},   // mlterm 30x10
         {{40, 12, 8, 17}, {}, {1, 1, 249, 186, 32, 0}, 256, 187},   // foot 40x12
+        // The cells right of the picture are the terminal's last column, where a blank
+        // leaves the cursor on it.
+        {{33, 12, 10, 20}, {}, {1, 1, 320, 200, 0, 0}, 320, 200},
     };
     for (const Case& c : cases) {
         const TerminalGeometry& t = c.terminal;
