@@ -1,19 +1,19 @@
 // intro-changes-bench [FRAMES]: what the window's surface path spends on each frame of the show
 // to find what changed and to scale it, without a window: the intro on the stepped clock, each
-// frame's changed areas found by comparing it with the frame before and from what the virtual
-// PC noted as changed, and the noted areas scaled for a 640x480 and a 1920x1080 screen. Prints
-// the time each takes a frame (the CPU time of this thread) and what is sent.
+// frame's changed areas from what the virtual PC noted as changed, scaled for a 640x480 and a
+// 1920x1080 screen. Prints the time each takes a frame (the CPU time of this thread) and what
+// is sent.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "changed_areas.h"
-#include "cpu_time.h"
 #include "driver.h"
+#include "frame_drawer.h"
 #include "picture_scaler.h"
+#include "stopwatch.h"
 #include "virtual_pc.h"
 
 namespace {
@@ -23,7 +23,7 @@ class NullConsole final : public virtual_pc::Console {
     void write(const char*, size_t) override {}
 };
 
-constexpr size_t most_rectangles = 256;  // as the surface path allows
+constexpr size_t most_rectangles = host::desktop::usual_most_rectangles;
 
 struct Screen {
     int width, height;
@@ -31,7 +31,7 @@ struct Screen {
     host::desktop::PictureScaler scaler;
     std::vector<uint32_t> pixels;
     uint64_t scale_ns = 0, output_pixels = 0;
-    uint64_t lines = 0, compared_lines = 0;  // pieces of the screen's lines written
+    uint64_t lines = 0;  // pieces of the screen's lines written
 };
 
 class MeasuringDisplay final : public virtual_pc::Display {
@@ -50,27 +50,11 @@ class MeasuringDisplay final : public virtual_pc::Display {
     }
 
     void present(const virtual_pc::Frame& frame) override {
-        if (frame.changes->all()) {  // the first frame: the whole picture, as on any path
-            std::memcpy(shown_, frame.screen, sizeof shown_);
-            return;
-        }
+        if (frame.changes.all()) return;  // the first frame: the whole picture, as on any path
         ++frames_;
-        uint64_t t0 = host::desktop::cpu_ns();
-        const auto& found = finder_.find(frame.screen, shown_, most_rectangles);
-        uint64_t t1 = host::desktop::cpu_ns();
-        size_t compared = found.size();
-        for (const auto& p : found)
-            compared_source_pixels_ += static_cast<uint64_t>(p.width * p.height);
-        for (Screen& s : screens_) {
-            for (const auto& p : found)
-                s.compared_lines += static_cast<uint64_t>(s.scaler.output_of(p).height);
-        }
-        compare_ns_ += t1 - t0;
-        compared_rectangles_ += compared;
-        std::memcpy(shown_, frame.screen, sizeof shown_);
-
+        uint64_t t0, t1;
         t0 = host::desktop::cpu_ns();
-        const auto& parts = finder_.of(*frame.changes, most_rectangles);
+        const auto& parts = finder_.of(frame.changes, most_rectangles);
         t1 = host::desktop::cpu_ns();
         noted_ns_ += t1 - t0;
         rectangles_ += parts.size();
@@ -96,31 +80,24 @@ class MeasuringDisplay final : public virtual_pc::Display {
         double n = frames_ ? double(frames_) : 1;
         std::printf("over %llu frames of the show, a frame:\n", (unsigned long long)frames_);
         std::printf(
-            "  changes found by comparing the frames   %7.1f us, %5.1f rectangles, "
-            "%.0f source pixels\n",
-            double(compare_ns_) / n / 1000, double(compared_rectangles_) / n,
-            double(compared_source_pixels_) / n);
-        std::printf(
             "  changes from the bytes noted as changed %7.1f us, %5.1f rectangles, "
             "%.0f source pixels\n",
             double(noted_ns_) / n / 1000, double(rectangles_) / n, double(source_pixels_) / n);
         for (const Screen& s : screens_) {
             std::printf(
                 "  scaling those for %4dx%-4d             %7.1f us, %.0f pixels in %.0f "
-                "pieces of lines (%.0f for the rectangles found by comparing)\n",
+                "pieces of lines\n",
                 s.width, s.height, double(s.scale_ns) / n / 1000, double(s.output_pixels) / n,
-                double(s.lines) / n, double(s.compared_lines) / n);
+                double(s.lines) / n);
         }
     }
 
   private:
     host::desktop::ChangedAreas finder_;
-    uint8_t shown_[virtual_pc::frame_pixels] = {};
     uint32_t palette_[256];
     std::vector<Screen> screens_;
-    uint64_t frames_ = 0, compare_ns_ = 0, noted_ns_ = 0;
-    uint64_t compared_rectangles_ = 0, rectangles_ = 0, source_pixels_ = 0;
-    uint64_t compared_source_pixels_ = 0;
+    uint64_t frames_ = 0, noted_ns_ = 0;
+    uint64_t rectangles_ = 0, source_pixels_ = 0;
 };
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "cpu_time.h"
 #include "paced_screen.h"
 #include "setting.h"
 #include "show.h"
+#include "stopwatch.h"
 #include "virtual_pc.h"
 #include "ways_to_watch.h"
 

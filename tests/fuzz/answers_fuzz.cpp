@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     virtual_pc::ScreenChanges changes;
     changes.mark_all();
     std::string out;
-    virtual_pc::Frame frame{1, screen.data(), virtual_pc::default_palette, &changes};
+    virtual_pc::Frame frame{1, screen.data(), virtual_pc::default_palette, changes};
     encoder->encode(frame, out);
     check(out.size() <= max_frame_bytes);
     // The next frame: the stars moved on.

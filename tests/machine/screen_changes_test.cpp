@@ -94,7 +94,7 @@ TEST(ScreenChanges, NoteExactlyTheBytesEachServiceChanges) {
 
         // The next frame hands the same to the display, and starts afresh.
         const virtual_pc::ScreenChanges* given = nullptr;
-        m.display.on_frame = [&](const virtual_pc::Frame& frame) { given = frame.changes; };
+        m.display.on_frame = [&](const virtual_pc::Frame& frame) { given = &frame.changes; };
         next_frame(m);
         ASSERT_EQ(given, &changes);
         EXPECT_TRUE(noted(changes).empty());
@@ -133,8 +133,7 @@ TEST(ScreenChanges, ANewModeOrANewPaletteChangesEverything) {
         TestMachine m;
         std::vector<bool> all;
         m.display.on_frame = [&](const virtual_pc::Frame& frame) {
-            ASSERT_NE(frame.changes, nullptr);
-            all.push_back(frame.changes->all());
+            all.push_back(frame.changes.all());
         };
         m.enter_mode_13h();
         next_frame(m);
@@ -161,8 +160,7 @@ TEST(ScreenChanges, CoverEveryChangeOfARunAndLittleBeyond) {
     std::vector<uint8_t> before(virtual_pc::frame_pixels), dac_before(virtual_pc::frame_dac_bytes);
     uint32_t whole = 0, changed = 0, beyond = 0;
     m.display.on_frame = [&](const virtual_pc::Frame& frame) {
-        ASSERT_NE(frame.changes, nullptr);
-        const virtual_pc::ScreenChanges& changes = *frame.changes;
+        const virtual_pc::ScreenChanges& changes = frame.changes;
         bool new_palette =
             frame.number == 1 || !std::equal(dac_before.begin(), dac_before.end(), frame.dac);
         EXPECT_EQ(changes.all(), new_palette) << "frame " << frame.number;

@@ -250,7 +250,8 @@ TEST(AsciiPicture, EachCellIsItsBrightestPixelInPlainAscii) {
         std::vector<Rgb> want;
         int lit = 0;
         for (const testing_pc::Shot& shot : frames) {
-            const virtual_pc::Frame f{shot.number, shot.screen.data(), shot.dac.data()};
+            const virtual_pc::ScreenChanges all;  // each shot drawn whole, as a first frame
+            const virtual_pc::Frame f{shot.number, shot.screen.data(), shot.dac.data(), all};
             std::string out;
             encoder.encode(f, out);
             ASSERT_TRUE(std::all_of(out.begin(), out.end(),
@@ -309,9 +310,8 @@ TEST(BlockEncoder, ToldEachFramesChangesItWritesWhatTheWholeFrameGives) {
     int frames = 0;
     machine.display.on_frame = [&](const virtual_pc::Frame& f) {
         if (testing::Test::HasFailure()) return;
-        ASSERT_NE(f.changes, nullptr);
-        virtual_pc::Frame without = f;
-        without.changes = nullptr;
+        const virtual_pc::ScreenChanges all;
+        const virtual_pc::Frame without{f.number, f.screen, f.dac, all};
         for (size_t i = 0; i < pairs.size(); ++i) {
             std::string told, whole;
             pairs[i]->told.encode(f, told);

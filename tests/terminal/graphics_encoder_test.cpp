@@ -45,7 +45,8 @@ const std::vector<testing_pc::Shot>& intro_frames() {
     return shots;
 }
 virtual_pc::Frame frame(const testing_pc::Shot& shot) {
-    return {shot.number, shot.screen.data(), shot.dac.data()};
+    static const virtual_pc::ScreenChanges all;  // each shot drawn whole, as a first frame
+    return {shot.number, shot.screen.data(), shot.dac.data(), all};
 }
 
 ScreenPixel expected_colour(const virtual_pc::Frame& f, int index) {

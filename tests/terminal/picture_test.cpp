@@ -47,7 +47,8 @@ struct TestFrame {
         dac[3 * index + 1] = g;
         dac[3 * index + 2] = b;
     }
-    virtual_pc::Frame frame() const { return {1, screen.data(), dac.data()}; }
+    virtual_pc::ScreenChanges changes;  // all of it, as for a first frame
+    virtual_pc::Frame frame() const { return {1, screen.data(), dac.data(), changes}; }
 };
 
 // A lone star anywhere on the screen shows as a pixel of its own colour after any shrink, even

@@ -429,7 +429,9 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
-    const std::string window_values = "', not auto, surface, renderer, wayland or terminal\r\n";
+    const std::string window_values =
+        "', not auto, wayland, x11-render, x11-shared, sdl-surface, sdl-renderer, kitty, sixel, "
+        "blocks, ascii, surface, renderer or terminal\r\n";
     const std::string pace_values = "', not auto, display or vga\r\n";
     const std::string scaling_values = "', not auto or intro\r\n";
     const std::pair<std::string, std::string> settings[] = {

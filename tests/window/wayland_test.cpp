@@ -151,7 +151,8 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
              "/no-such-compositor' (WAYLAND_DISPLAY): No such file or directory; and stdout is "
              "not a terminal\n"},
         {"windows", there, 2,
-         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or "
+         "intro: INTRO_WINDOW_PATH is 'windows', not auto, wayland, x11-render, x11-shared, "
+         "sdl-surface, sdl-renderer, kitty, sixel, blocks, ascii, surface, renderer or "
          "terminal\n"},
     };
     for (const Case& c : cases) {

@@ -183,10 +183,8 @@ struct TestFrame {
     std::vector<uint8_t> screen = std::vector<uint8_t>(virtual_pc::frame_pixels, 0);
     std::vector<uint8_t> dac = std::vector<uint8_t>(virtual_pc::frame_dac_bytes, 0);
     virtual_pc::ScreenChanges changes;  // since the frame before, as the virtual PC notes them
-    bool with_changes = false;
     virtual_pc::Frame frame(uint32_t number) const {
-        return virtual_pc::Frame{number, screen.data(), dac.data(),
-                                 with_changes ? &changes : nullptr};
+        return virtual_pc::Frame{number, screen.data(), dac.data(), changes};
     }
 };
 
@@ -219,77 +217,73 @@ bool inside(const std::vector<Area>& areas, int x, int y) {
 // Buffers taken in turn, as a compositor gives them back: each is brought up to date from
 // whatever frame it held, and what the compositor is told to take again covers every pixel that
 // differs from the frame shown before; frames left out (the compositor still drawing) come in
-// the next one drawn. With the frames' changes as the virtual PC notes them, and without.
+// the next one drawn.
 TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange) {
-    for (bool with_changes : {false, true}) {
-        SCOPED_TRACE(with_changes ? "the frames say what changed" : "the pictures are compared");
-        const Size size{410, 300};  // black bars of 5 pixels left and right
-        std::mt19937 random(17);
-        TestFrame f;
-        f.with_changes = with_changes;
-        for (int i = 0; i < 256; ++i) {
-            for (int c = 0; c < 3; ++c)
-                f.dac[static_cast<size_t>(3 * i + c)] = static_cast<uint8_t>((i * (c + 3)) & 63);
-        }
-        FramePainter painter;
-        painter.set_size(size);
-        struct Buffer {
-            std::vector<uint32_t> pixels;
-            HeldPicture held;
-        };
-        std::vector<Buffer> buffers(3);
-        for (auto& b : buffers)  // what a new buffer holds is not known
-            b.pixels.assign(static_cast<size_t>(size.width * size.height), 0xDEADBEEF);
+    const Size size{410, 300};  // black bars of 5 pixels left and right
+    std::mt19937 random(17);
+    TestFrame f;
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c)
+            f.dac[static_cast<size_t>(3 * i + c)] = static_cast<uint8_t>((i * (c + 3)) & 63);
+    }
+    FramePainter painter;
+    painter.set_size(size);
+    struct Buffer {
+        std::vector<uint32_t> pixels;
+        HeldPicture held;
+    };
+    std::vector<Buffer> buffers(3);
+    for (auto& b : buffers)  // what a new buffer holds is not known
+        b.pixels.assign(static_cast<size_t>(size.width * size.height), 0xDEADBEEF);
 
-        std::vector<uint32_t> shown;
-        desktop::DrawTimes times;
-        bool same_since_shown = true;
-        for (uint32_t n = 1; n <= 60; ++n) {
-            SCOPED_TRACE("frame " + std::to_string(n));
-            if (n % 13 == 0) {  // new colours
-                for (auto& v : f.dac)
-                    v = static_cast<uint8_t>((v + 5) & 63);
-                f.changes.mark_all();
-                same_since_shown = false;
-            } else if (n % 7 != 0) {  // the same picture again at every seventh
-                for (int k = 0; k < 30; ++k) {
-                    auto at = static_cast<uint16_t>(random() % virtual_pc::frame_pixels);
-                    f.screen[at] = static_cast<uint8_t>(random());
-                    f.changes.mark(at);
-                }
-                same_since_shown = false;
+    std::vector<uint32_t> shown;
+    desktop::DrawTimes times;
+    bool same_since_shown = true;
+    for (uint32_t n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("frame " + std::to_string(n));
+        if (n % 13 == 0) {  // new colours
+            for (auto& v : f.dac)
+                v = static_cast<uint8_t>((v + 5) & 63);
+            f.changes.mark_all();
+            same_since_shown = false;
+        } else if (n % 7 != 0) {  // the same picture again at every seventh
+            for (int k = 0; k < 30; ++k) {
+                auto at = static_cast<uint16_t>(random() % virtual_pc::frame_pixels);
+                f.screen[at] = static_cast<uint8_t>(random());
+                f.changes.mark(at);
             }
-            virtual_pc::Frame frame = f.frame(n);
-            painter.note(frame);
-            for (auto& buffer : buffers)
-                FramePainter::note(frame, buffer.held);
-            f.changes.clear();
-            if (n % 3 == 0) continue;  // left out
-
-            Buffer& b = buffers[(n % 5 == 0 ? 2 : n % 2)];  // now and then a third
-            const auto& damage = painter.paint(frame, reinterpret_cast<uint8_t*>(b.pixels.data()),
-                                               size.width * 4, b.held, times);
-            std::vector<uint32_t> expected = expected_pixels(f, size);
-            ASSERT_EQ(b.pixels, expected);
-            if (shown.empty()) {
-                ASSERT_EQ(damage.size(), 1u);
-                EXPECT_EQ(damage[0].width, size.width);
-                EXPECT_EQ(damage[0].height, size.height);
-            } else if (same_since_shown) {
-                EXPECT_TRUE(damage.empty());
-            } else {
-                size_t missed = 0;
-                for (int y = 0; y < size.height; ++y) {
-                    for (int x = 0; x < size.width; ++x) {
-                        size_t i = static_cast<size_t>(y * size.width + x);
-                        if (shown[i] != expected[i] && !inside(damage, x, y)) ++missed;
-                    }
-                }
-                EXPECT_EQ(missed, 0u);
-            }
-            shown = expected;
-            same_since_shown = true;
+            same_since_shown = false;
         }
+        virtual_pc::Frame frame = f.frame(n);
+        painter.note(frame);
+        for (auto& buffer : buffers)
+            FramePainter::note(frame, buffer.held);
+        f.changes.clear();
+        if (n % 3 == 0) continue;  // left out
+
+        Buffer& b = buffers[(n % 5 == 0 ? 2 : n % 2)];  // now and then a third
+        const auto& damage = painter.paint(frame, reinterpret_cast<uint8_t*>(b.pixels.data()),
+                                           size.width * 4, b.held, times);
+        std::vector<uint32_t> expected = expected_pixels(f, size);
+        ASSERT_EQ(b.pixels, expected);
+        if (shown.empty()) {
+            ASSERT_EQ(damage.size(), 1u);
+            EXPECT_EQ(damage[0].width, size.width);
+            EXPECT_EQ(damage[0].height, size.height);
+        } else if (same_since_shown) {
+            EXPECT_TRUE(damage.empty());
+        } else {
+            size_t missed = 0;
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    size_t i = static_cast<size_t>(y * size.width + x);
+                    if (shown[i] != expected[i] && !inside(damage, x, y)) ++missed;
+                }
+            }
+            EXPECT_EQ(missed, 0u);
+        }
+        shown = expected;
+        same_since_shown = true;
     }
 }
 

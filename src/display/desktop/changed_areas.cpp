@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <iterator>
 
 #include "video_out.h"
 
@@ -11,39 +9,10 @@ namespace host::desktop {
 
 namespace {
 
-using Span = ChangedAreas::Span;
 using TileBox = ChangedAreas::TileBox;
 
 constexpr int tile = 8;
 constexpr int tile_rows = virtual_pc::frame_height / tile;
-
-// The changed pixels of each row, found 8 at a time.
-void find_spans(const uint8_t* now, const uint8_t* before, std::vector<Span>& spans) {
-    spans.clear();
-    constexpr int word = 8;
-    for (int r = 0; r < virtual_pc::frame_height; ++r) {
-        const uint8_t* a = now + r * virtual_pc::frame_width;
-        const uint8_t* b = before + r * virtual_pc::frame_width;
-        for (int c = 0; c < virtual_pc::frame_width; c += word) {
-            uint64_t x = 0, y = 0;
-            std::memcpy(&x, a + c, word);
-            std::memcpy(&y, b + c, word);
-            uint64_t diff = x ^ y;
-            if (diff == 0) continue;
-            // The lowest and highest changed byte of the value, and the pixels they are.
-            int low = std::countr_zero(diff) / 8;
-            int high = word - 1 - std::countl_zero(diff) / 8;
-            bool little = std::endian::native == std::endian::little;
-            int first = c + (little ? low : word - 1 - high);
-            int end = c + 1 + (little ? high : word - 1 - low);
-            if (!spans.empty() && spans.back().row == r && spans.back().end == c) {
-                spans.back().end = end;  // runs on from the word before
-            } else {
-                spans.push_back(Span{r, first, end});
-            }
-        }
-    }
-}
 
 Area united(const Area& a, const Area& b) {
     int x = std::min(a.x, b.x);
@@ -154,44 +123,6 @@ void join_boxes(const std::vector<TileBox>& boxes, int waste, std::vector<Area>&
     }
 }
 
-// Joins the spans into rectangles: a span joins a rectangle when the two as one cover at most
-// `waste` pixels that neither covers; a rectangle that grew is tried against the others again.
-void join(const std::vector<Span>& spans, int waste, std::vector<Area>& out) {
-    out.clear();
-    auto worth = [waste](const Area& a, const Area& b) {
-        return size(united(a, b)) - size(a) - size(b) <= waste;
-    };
-    size_t open = 0;  // rectangles before this one end too far up to take more spans
-    for (size_t next = 0; next < spans.size();) {
-        // Spans of a row with at most `waste` pixels between them, as one piece.
-        const Span& span = spans[next];
-        int end = span.end;
-        while (++next < spans.size() && spans[next].row == span.row &&
-               spans[next].first - end <= waste)
-            end = spans[next].end;
-        Area piece{span.first, span.row, end - span.first, 1};
-        // A rectangle ending more than `waste` rows above would waste a column that long.
-        while (open < out.size() && out[open].y + out[open].height + waste < span.row)
-            ++open;
-        size_t joined = out.size();
-        for (size_t i = open; i < out.size(); ++i) {
-            if (!worth(out[i], joined == out.size() ? piece : out[joined])) continue;
-            if (joined == out.size()) {
-                out[i] = united(out[i], piece);
-                joined = i;
-            } else {  // the grown rectangle takes in another
-                out[joined] = united(out[joined], out[i]);
-                out.erase(out.begin() + static_cast<ptrdiff_t>(i));
-                --i;
-            }
-        }
-        if (joined == out.size()) out.push_back(piece);
-        // Kept in order of their bottom edge, so that those done with lie at the front.
-        std::sort(out.begin() + static_cast<ptrdiff_t>(open), out.end(),
-                  [](const Area& a, const Area& b) { return a.y + a.height < b.y + b.height; });
-    }
-}
-
 // Joined with more and more waste allowed until at most `most` rectangles are left in
 // `areas`; in the end, one around all.
 template <class Join>
@@ -217,25 +148,6 @@ const std::vector<Area>& ChangedAreas::of(const virtual_pc::ScreenChanges& chang
     join_to_at_most(most, areas_,
                     [&](int waste) { join_boxes(boxes_, waste, areas_, open_[0], open_[1]); });
     return areas_;
-}
-
-const std::vector<Area>& ChangedAreas::find(const uint8_t* now, const uint8_t* before,
-                                            size_t most) {
-    find_spans(now, before, spans_);
-    join_to_at_most(most, areas_, [&](int waste) { join(spans_, waste, areas_); });
-    return areas_;
-}
-
-const std::vector<Area>& PartsToDraw::of(const virtual_pc::Frame& frame, bool palette_changed,
-                                         size_t most) {
-    bool everything = palette_changed || !picture_valid_ || (!frame.changes && !shown_valid_);
-    const auto& parts = everything      ? all_
-                        : frame.changes ? changes_.of(*frame.changes, most)
-                                        : changes_.find(frame.screen, shown_, most);
-    shown_valid_ = !frame.changes;
-    if (shown_valid_) std::memcpy(shown_, frame.screen, sizeof shown_);
-    picture_valid_ = true;
-    return parts;
 }
 
 }  // namespace host::desktop

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cpu_time.h"
 #include "picture_scaler.h"
 #include "pixel_palette.h"
 #include "refresh_measurement.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
+#include "stopwatch.h"
 
 namespace host::sdl {
 

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
-#include "cpu_time.h"
+#include "event_check.h"
 #include "full_screen_key.h"
 #include "sdl_keys.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
 #include "sdl_x11.h"
+#include "stopwatch.h"
 #include "video_drivers.h"
-#include "x11.h"
+#include "window_manager.h"
+#include "window_size.h"
 
 namespace host::sdl {
 
@@ -20,44 +23,19 @@ using namespace desktop;
 
 namespace {
 
-// When not full screen, at first: 960x720, smaller where the screen's usable part leaves no
-// room for it with a window manager's title bar and borders around it.
+// When not full screen, at first: as on every desktop (window_size.h), the screen's usable part
+// (without the panels) the screen.
 SDL_Point first_window_size() {
-    constexpr int frame_room = 48;  // above and below, left and right
-    SDL_Rect usable{0, 0, 960, 720};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    int height = std::min({720, usable.h - 2 * frame_room, (usable.w - 2 * frame_room) * 3 / 4});
-    height = std::max(height, 150);
-    return SDL_Point{height * 4 / 3, height};
-}
-
-// How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface
-// on X11, where SDL sends our pixels through shared memory, and the renderer elsewhere (Wayland
-// has no surface without it), each the other's fallback.
-std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, std::string& error) {
-    using Make = std::unique_ptr<Presenter> (*)(SDL_Window*, std::string&);
-    Make first = surface_presenter, second = renderer_presenter;
-    if (path == WindowPath::renderer) {
-        first = renderer_presenter;
-        second = nullptr;
-    } else if (path == WindowPath::surface) {
-        second = nullptr;
-    } else if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
-        std::swap(first, second);
-    }
-    std::string why;
-    if (auto presenter = first(window, why)) return presenter;
-    error = "cannot draw into the window: " + why;
-    if (second) {
-        if (auto presenter = second(window, why)) return presenter;
-        error += "; " + why;
-    }
-    return nullptr;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    WindowSize size = desktop::first_window_size(usable.w, usable.h);
+    return SDL_Point{size.width, size.height};
 }
 
 class SdlWindow final : public Window {
   public:
-    SdlWindow(virtual_pc::Input& input, WindowPath path) : input_(input), path_(path) {}
+    SdlWindow(virtual_pc::Input& input, std::span<const PresenterFactory> presenters)
+        : input_(input), presenters_(presenters.begin(), presenters.end()) {}
     ~SdlWindow() override {
         presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -75,7 +53,7 @@ class SdlWindow final : public Window {
             error = "cannot open a window: " + sdl_reason();
             return false;
         }
-        presenter_ = make_presenter(window_, path_, error);
+        presenter_ = first_presenter(window_, presenters_, error);
         if (!presenter_) return false;
         window_manager_ = x11::window_manager_runs(x_display(window_));
         events_ = std::make_unique<x11::EventCheck>(x_display(window_));
@@ -183,7 +161,7 @@ class SdlWindow final : public Window {
     }
 
     virtual_pc::Input& input_;
-    WindowPath path_;
+    std::vector<PresenterFactory> presenters_;  // to try, in order
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
     std::unique_ptr<x11::EventCheck> events_;
@@ -199,8 +177,9 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
-std::unique_ptr<Window> open_window(virtual_pc::Input& input, std::string& error) {
-    WindowPath path = window_path();
+std::unique_ptr<Window> open_window(virtual_pc::Input& input,
+                                    std::span<const PresenterFactory> presenters,
+                                    std::string& error) {
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is our own pixels straight to the window system (on X11 shared
@@ -213,7 +192,7 @@ std::unique_ptr<Window> open_window(virtual_pc::Input& input, std::string& error
         SDL_Quit();
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(input, path);
+    auto window = std::make_unique<SdlWindow>(input, presenters);
     if (!window->create(error)) return nullptr;
     return window;
 }

@@ -6,25 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "changed_areas.h"
-#include "cpu_time.h"
-#include "picture_scaler.h"
+#include "frame_drawer.h"
 #include "pixel_palette.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
-#include "sdl_x11.h"
-#include "shared_image_presenter.h"
 
 namespace host::sdl {
 
 using namespace desktop;
 
 namespace {
-
-// Each rectangle is a request to the window system. The show sends about 140 a frame (the
-// stars' spots, the text band), which costs the X server far less than the pixels they spare;
-// a picture changing all over is sent in fewer, larger ones.
-constexpr size_t most_rectangles = 256;
 
 // Where each component lies in the surface's pixels, where they are 32-bit with 8 bits a
 // component; none for any other, which a surface of ours in XRGB8888 stands in for.
@@ -49,39 +40,27 @@ class SurfacePresenter final : public Presenter {
         Stopwatch watch(times.timed);
         SDL_Surface* surface = this->surface();
         SDL_Surface* target = shadow_ ? shadow_ : surface;
-        if (area_.width <= 0 || area_.height <= 0) {
-            parts_.forget();  // this frame's changes are not on the screen
+        if (!drawer_.fits()) {
+            drawer_.forget();  // this frame's changes are not on the screen
             return;
         }
-
-        bool palette_changed =
-            palette_.update(frame.dac, layout_of(target->format).value_or(PixelLayout{}));
-        times.palette_ns += watch.lap();
-
         // Only what changed since the last frame is drawn and sent to the screen.
-        const auto& parts = parts_.of(frame, palette_changed, most_rectangles);
-        if (parts.empty()) {
-            times.scale_ns += watch.lap();
-            return;  // the same picture is on the screen already
-        }
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) fail("cannot draw");
+        const Area area = drawer_.area();
         auto* pixels = static_cast<uint8_t*>(target->pixels);
-        if (!shadow_) pixels += area_.y * target->pitch + area_.x * 4;
-        rects_.clear();
-        for (const Area& part : parts) {
-            scaler_.draw(frame.screen, palette_.values(), pixels, target->pitch, part);
-            Area out = scaler_.output_of(part);
-            rects_.push_back(SDL_Rect{area_.x + out.x, area_.y + out.y, out.width, out.height});
-            times.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
-        }
+        if (!shadow_) pixels += area.y * target->pitch + area.x * 4;
+        const auto& drawn = drawer_.draw(frame, pixels, target->pitch, times, watch);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-        if (shadow_) {
-            for (SDL_Rect& rect : rects_) {
-                SDL_Rect from{rect.x - area_.x, rect.y - area_.y, rect.w, rect.h};
+        if (drawn.empty()) return;  // the same picture is on the screen already
+        rects_.clear();
+        for (const Area& out : drawn) {
+            SDL_Rect rect{out.x, out.y, out.width, out.height};
+            if (shadow_) {
+                SDL_Rect from{out.x - area.x, out.y - area.y, out.width, out.height};
                 SDL_BlitSurface(shadow_, &from, surface, &rect);
             }
+            rects_.push_back(rect);
         }
-        times.rectangles += rects_.size();
         times.scale_ns += watch.lap();
 
         if (SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) !=
@@ -96,20 +75,18 @@ class SurfacePresenter final : public Presenter {
     // area.
     void lay_out(SDL_Surface* surface) {
         surface_ = surface;
-        area_ = picture_area(surface->w, surface->h);
-        scaler_.set_size(area_.width, area_.height);
+        drawer_.lay_out(surface->w, surface->h, layout_of(surface->format).value_or(PixelLayout{}));
+        const Area area = drawer_.area();
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         if (shadow_) SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
-        bool fits = area_.width > 0 && area_.height > 0;  // else the window stays black
-        if (fits && !layout_of(surface->format)) {        // drawn at 32 bits, then converted
-            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, area_.width, area_.height, 32,
+        // Where the area holds no pixel, the window stays black.
+        if (drawer_.fits() && !layout_of(surface->format)) {  // drawn at 32 bits, then converted
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, area.width, area.height, 32,
                                                      SDL_PIXELFORMAT_XRGB8888);
             if (!shadow_) fail("cannot draw the picture");
         }
         if (SDL_UpdateWindowSurface(window_) != 0) fail("cannot show the window");
-        parts_.forget();
-        palette_.forget();
     }
 
     // The window's surface, laid out again when it is new.
@@ -129,19 +106,13 @@ class SurfacePresenter final : public Presenter {
     int surface_w_ = 0;
     int surface_h_ = 0;
     SDL_Surface* shadow_ = nullptr;  // for screens of other than 32 bits a pixel
-    Area area_{};
-    PictureScaler scaler_;
-    PixelPalette palette_;
-    PartsToDraw parts_;
+    FrameDrawer drawer_;
     std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace
 
 std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& error) {
-    if (auto shared = x11::shared_image_presenter(x_display(window), x_window(window))) {
-        return shared;
-    }
     if (!SDL_GetWindowSurface(window)) {
         error = "SDL has no surface for the window: " + sdl_reason();
         return nullptr;

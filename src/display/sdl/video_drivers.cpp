@@ -118,4 +118,17 @@ std::string why_no_video() {
     return why;
 }
 
+std::string video_driver_here(std::string& error) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!choose_video_drivers(error)) return "";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = why_no_video();
+        SDL_Quit();
+        return "";
+    }
+    std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_Quit();
+    return driver;
+}
+
 }  // namespace host::sdl

@@ -33,11 +33,11 @@ void BlockEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     PictureFit scaled = fit_;
     if (glyphs_ == Glyphs::ascii) scaled.height = fit_.cell_rows();
     std::vector<Rgb>& pixels = glyphs_ == Glyphs::ascii ? cell_pixels_ : pixels_;
-    // Where the frame says what changed since the last one, only the pixels those changes
+    // Where not all of the picture changed since the last frame, only the pixels its changes
     // reach are scaled and compared anew.
     const std::vector<uint8_t>* only = nullptr;
-    if (scaled_ && frame.changes && !frame.changes->all()) {
-        flag_changed_pixels(*frame.changes, scaled, changed_);
+    if (scaled_ && !frame.changes.all()) {
+        flag_changed_pixels(frame.changes, scaled, changed_);
         only = &changed_;
     }
     scaled_ = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "window_size.h"
+
 namespace host::wayland {
 
 Size buffer_size(Size size, Scale scale) {
@@ -16,12 +18,8 @@ Size buffer_size(Size size, Scale scale) {
 }
 
 Size first_window_size(Size output) {
-    constexpr int frame_room = 48;  // above and below, left and right
-    if (output.width <= 0 || output.height <= 0) output = Size{960 + 96, 720 + 96};
-    int height =
-        std::min({720, output.height - 2 * frame_room, (output.width - 2 * frame_room) * 3 / 4});
-    height = std::max(height, 150);
-    return Size{height * 4 / 3, height};
+    desktop::WindowSize size = desktop::first_window_size(output.width, output.height);
+    return Size{size.width, size.height};
 }
 
 }  // namespace host::wayland

@@ -22,8 +22,8 @@ struct Scale {
 // as many, or with a fractional scale the size times the scale, rounded half away from zero.
 Size buffer_size(Size size, Scale scale);
 
-// At first, out of full screen: 960x720, smaller where the output (in the compositor's units)
-// leaves no room for it with a frame around it; 4:3.
+// At first, out of full screen: as on every desktop (window_size.h), the output (in the
+// compositor's units) the screen.
 Size first_window_size(Size output);
 
 }  // namespace host::wayland

@@ -11,11 +11,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cpu_time.h"
 #include "fractional-scale-v1.h"
 #include "frame_painter.h"
 #include "key_relay.h"
 #include "shm_buffer.h"
+#include "stopwatch.h"
 #include "surface_size.h"
 #include "vga_timing.h"
 #include "viewporter.h"

@@ -3,12 +3,23 @@
 #include <X11/extensions/XShm.h>
 
 #include "setting.h"
-#include "x11.h"
+#include "window_picture.h"
 
 namespace host::x11 {
 
 X11Scaling x11_scaling() {
     return static_cast<X11Scaling>(host::setting("INTRO_X11_SCALING", {"auto", "intro"}));
+}
+
+namespace {
+const host::CheckedSetting checked_scaling{[] { x11_scaling(); }};
+}  // namespace
+
+bool has_render_transforms(::Display* display) {
+    int event_base, error_base, major = 0, minor = 0;
+    // Transforms and filters came with Render 0.6.
+    return XRenderQueryExtension(display, &event_base, &error_base) &&
+           XRenderQueryVersion(display, &major, &minor) && (major > 0 || minor >= 6);
 }
 
 namespace {
@@ -35,12 +46,7 @@ XTransform transform_of(const SampledAxis& columns, const SampledBand& column,
 
 std::unique_ptr<RenderScaler> RenderScaler::create(::Display* display, ::Window window,
                                                    const XWindowAttributes& attributes, Area area) {
-    int event_base, error_base, major = 0, minor = 0;
-    // Transforms and filters came with Render 0.6.
-    if (attributes.depth != 24 || !XRenderQueryExtension(display, &event_base, &error_base) ||
-        !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 6)) {
-        return nullptr;
-    }
+    if (attributes.depth != 24 || !has_render_transforms(display)) return nullptr;
     std::unique_ptr<RenderScaler> scaler(new RenderScaler(display, area));
     XSync(display, False);
     setup_failed = false;

@@ -8,10 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "changed_areas.h"
-#include "cpu_time.h"
-#include "picture_scaler.h"
-#include "pixel_palette.h"
+#include "display_failure.h"
+#include "frame_drawer.h"
 #include "render_scaler.h"
 #include "shared_image.h"
 
@@ -21,13 +19,12 @@ using namespace desktop;
 
 namespace {
 
-constexpr size_t most_rectangles = 256;  // as on SDL's surface
-
 class SharedImagePresenter final : public Presenter {
   public:
     // On a connection of our own: the server's completion events come to us, never to SDL's
     // event loop, and SDL's requests never wait behind ours.
-    SharedImagePresenter(::Display* display, ::Window target) : display_(display), target_(target) {
+    SharedImagePresenter(::Display* display, ::Window target, bool server_may_scale)
+        : display_(display), target_(target), server_may_scale_(server_may_scale) {
         completion_ = XShmGetEventBase(display) + ShmCompletion;
         gc_ = XCreateGC(display, target, 0, nullptr);
         XSetForeground(display, gc_, 0);
@@ -45,21 +42,19 @@ class SharedImagePresenter final : public Presenter {
         wait_until_read();
         width_ = attributes.width;
         height_ = attributes.height;
-        area_ = picture_area(width_, height_);
-        scaler_.set_size(area_.width, area_.height);
+        drawer_.lay_out(width_, height_);
         fill_black();
-        parts_.forget();
-        palette_.forget();
         server_scaler_.reset();
         image_.reset();
-        if (area_.width <= 0 || area_.height <= 0) return true;  // the window stays black
+        if (!drawer_.fits()) return true;  // the window stays black
+        const Area area = drawer_.area();
         if (server_may_scale_) {
-            server_scaler_ = RenderScaler::create(display_, target_, attributes, area_);
+            server_scaler_ = RenderScaler::create(display_, target_, attributes, area);
             if (server_scaler_) return true;
         }
         image_ = std::make_unique<SharedImage>();
-        if (!image_->create(display_, attributes.visual, attributes.depth, area_.width,
-                            area_.height)) {
+        if (!image_->create(display_, attributes.visual, attributes.depth, area.width,
+                            area.height)) {
             image_.reset();
             return false;
         }
@@ -73,12 +68,10 @@ class SharedImagePresenter final : public Presenter {
         Stopwatch watch(times.timed);
         laid_out();
         if (!image_ && !server_scaler_) {
-            parts_.forget();  // this frame's changes are not on the screen
+            drawer_.forget();  // this frame's changes are not on the screen
             return;
         }
-        bool palette_changed = palette_.update(frame.dac);
-        times.palette_ns += watch.lap();
-        const auto& parts = parts_.of(frame, palette_changed, most_rectangles);
+        const auto& parts = drawer_.parts_of(frame, times, watch);
         if (parts.empty()) {
             times.scale_ns += watch.lap();
             return;
@@ -86,30 +79,28 @@ class SharedImagePresenter final : public Presenter {
         wait_until_read();
         if (server_scaler_) {
             times.scale_ns += watch.lap();
-            in_flight_ = server_scaler_->send(frame.screen, palette_.values(), parts, scaler_, gc_,
-                                              times.pixels);
+            in_flight_ = server_scaler_->send(frame.screen, drawer_.palette(), parts,
+                                              drawer_.scaler(), gc_, times.pixels);
             times.rectangles += parts.size();
             XFlush(display_);
             times.upload_ns += watch.lap();
             return;
         }
         XImage* image = image_->image();
-        auto* pixels = reinterpret_cast<uint8_t*>(image->data);
-        for (const Area& part : parts) {
-            scaler_.draw(frame.screen, palette_.values(), pixels, image->bytes_per_line, part);
-        }
+        const auto& drawn = drawer_.scale(
+            frame.screen, parts, reinterpret_cast<uint8_t*>(image->data), image->bytes_per_line);
         times.scale_ns += watch.lap();
-        for (size_t i = 0; i < parts.size(); ++i) {
-            Area out = scaler_.output_of(parts[i]);
-            bool last = i + 1 == parts.size();
-            XShmPutImage(display_, target_, gc_, image, out.x, out.y, area_.x + out.x,
-                         area_.y + out.y, static_cast<unsigned>(out.width),
-                         static_cast<unsigned>(out.height), last ? True : False);
-            times.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+        const Area area = drawer_.area();
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const Area& out = drawn[i];
+            bool last = i + 1 == drawn.size();
+            XShmPutImage(display_, target_, gc_, image, out.x - area.x, out.y - area.y, out.x,
+                         out.y, static_cast<unsigned>(out.width), static_cast<unsigned>(out.height),
+                         last ? True : False);
         }
-        times.rectangles += parts.size();
+        count_sent(drawn, times);
         XFlush(display_);
-        in_flight_ = true;
+        in_flight_ = !drawn.empty();
         times.upload_ns += watch.lap();
     }
 
@@ -125,7 +116,7 @@ class SharedImagePresenter final : public Presenter {
             if (!lay_out(attributes)) fail_over();
         } else {
             fill_black();
-            parts_.forget();
+            drawer_.forget();
         }
     }
 
@@ -158,35 +149,73 @@ class SharedImagePresenter final : public Presenter {
     ::Window target_;
     GC gc_;
     int completion_ = 0;
-    bool server_may_scale_ = x11_scaling() == X11Scaling::automatic;
+    bool server_may_scale_;
     std::unique_ptr<RenderScaler> server_scaler_;  // where the server scales
     std::unique_ptr<SharedImage> image_;           // where we do
     bool in_flight_ = false;                       // the server may still be reading our memory
     int width_ = 0;                                // the window's, as laid out for
     int height_ = 0;
-    Area area_{};
-    PictureScaler scaler_;
-    PixelPalette palette_;
-    PartsToDraw parts_;
+    FrameDrawer drawer_;
     bool blank_ = false;  // the window's contents were lost
 };
 
 }  // namespace
 
-std::unique_ptr<Presenter> shared_image_presenter(::Display* on, ::Window window) {
+namespace {
+
+// Why `display` cannot have the picture in memory shared with it; empty where it can.
+std::string why_not_shared(::Display* display, bool server_may_scale) {
+    if (!XShmQueryExtension(display))
+        return "the X server shares no memory with the intro (MIT-SHM)";
+    if (server_may_scale && !has_render_transforms(display)) {
+        return "the X server has no Render 0.6 to scale the picture with";
+    }
+    return "";
+}
+
+std::unique_ptr<Presenter> presenter_on(::Display* on, ::Window window, bool server_may_scale,
+                                        std::string& error) {
     if (!on || !window) return nullptr;
     ::Display* display = XOpenDisplay(DisplayString(on));
-    if (!display) return nullptr;
-    if (!XShmQueryExtension(display)) {
+    if (!display) {
+        error = "cannot connect to the X display again";
+        return nullptr;
+    }
+    error = why_not_shared(display, server_may_scale);
+    if (!error.empty()) {
         XCloseDisplay(display);
         return nullptr;
     }
-    auto presenter = std::make_unique<SharedImagePresenter>(display, window);
+    auto presenter = std::make_unique<SharedImagePresenter>(display, window, server_may_scale);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || !presenter->lay_out(attributes)) {
+        error = "the X server cannot share an image of the window's pixels with the intro";
         return nullptr;
     }
     return presenter;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> server_scaled_presenter(::Display* display, ::Window window,
+                                                   std::string& error) {
+    return presenter_on(display, window, true, error);
+}
+
+std::unique_ptr<Presenter> shared_image_presenter(::Display* display, ::Window window,
+                                                  std::string& error) {
+    return presenter_on(display, window, false, error);
+}
+
+std::string shared_image_failure(bool server_scaling) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::string why = display_failure();
+        return why.empty() ? "no X display (DISPLAY is not set)" : why;
+    }
+    std::string why = why_not_shared(display, server_scaling);
+    XCloseDisplay(display);
+    return why;
 }
 
 }  // namespace host::x11

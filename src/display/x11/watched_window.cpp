@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "quoted.h"
-#include "x11.h"
+#include "window_picture.h"
 
 namespace host::x11 {
 

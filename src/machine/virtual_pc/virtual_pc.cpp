@@ -183,7 +183,7 @@ void VirtualPc::begin_retrace() {
         }
     }
     if (display_open_) {
-        display_.present(Frame{frame_, video_memory_, dac_.registers_rgb(), &changes_});
+        display_.present(Frame{frame_, video_memory_, dac_.registers_rgb(), changes_});
     }
     changes_.clear();
 }

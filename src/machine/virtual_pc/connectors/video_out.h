@@ -12,9 +12,9 @@ struct Frame {
     uint32_t number;        // 1 for the first retrace after mode 13h was set
     const uint8_t* screen;  // 320 x 200 palette indices, row after row
     const uint8_t* dac;     // 256 x R, G, B, 6 bits a component
-    // What was written since the frame before (all of it where the palette changed too); not
-    // given (null), a display finds what changed itself.
-    const ScreenChanges* changes = nullptr;
+    // What was written since the frame before (all of it for the first frame, and where the
+    // palette changed too): every frame carries it, so no display compares pictures.
+    const ScreenChanges& changes;
 };
 
 inline constexpr int frame_width = 320;

@@ -1,4 +1,5 @@
-// The CPU time that drawing costs, without the waits for the window system.
+// The CPU time that drawing costs, without the waits for the window system: a stopwatch of
+// this thread's CPU time.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cpu_time.h"
+#include "stopwatch.h"
 
 #include <time.h>
 
