@@ -3,10 +3,27 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace host {
 
 // Returns once std::chrono::steady_clock has reached `until` (at once where it has).
 void sleep_until(std::chrono::steady_clock::time_point until);
+
+#ifndef _WIN32
+// What every sleep watches besides the clock, where a window system's connection is to be read
+// as soon as something comes on it: one wait for both, so that a show where nothing happens
+// wakes once a frame and nothing else. Each time `fd` is readable, `read(context)` is called on
+// the sleeping thread and must read what came; then the sleep goes on to its end.
+struct SleepWatch {
+    int fd = -1;  // none
+    void (*read)(void* context) = nullptr;
+    void* context = nullptr;
+};
+void watch_while_sleeping(SleepWatch watch);
+// The sleeps so far that watched `fd` to their end: where the count grew since a look at
+// `fd`, what came on it in the meantime has been read (up to the last sleep's end).
+uint64_t sleeps_watching(int fd);
+#endif
 
 }  // namespace host

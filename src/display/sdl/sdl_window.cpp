@@ -97,9 +97,10 @@ class SdlWindow final : public Window {
     void time_drawing() override { times_.timed = true; }
 
   private:
-    // When nothing has come, SDL is still asked now and then for what it does on its own.
+    // When nothing has come, SDL is still asked about once a second for what it does on its own
+    // (keeping the screen saver off, which it does every 30 s).
     void read_events() {
-        constexpr uint32_t frames_between_looks = 16;
+        constexpr uint32_t frames_between_looks = 70;
         if (++frames_since_look_ < frames_between_looks && events_ && !events_->may_have_events()) {
             return;
         }
