@@ -3,6 +3,7 @@
 // frame's changes (frame_drawer.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,13 @@
 namespace host::wayland {
 
 using desktop::Area;
+
+// The rectangles the compositor is told of a frame, each a request of 24 bytes: as many as go,
+// with the buffer's attach, the frame callback and the commit, into the 4 KiB that libwayland
+// sends at once, so that a frame is one write. The show has about 140 to 200 a frame; those
+// beyond are joined, which under Weston (headless, pixman, 1920x1080) cost the client 7 % less
+// and Weston, which copies the pixels they cover, about 5 % more.
+inline constexpr size_t most_damage_rectangles = 160;
 
 // What a buffer holds: a picture drawn into it, if any since it was made, and what the frames
 // since have changed (all of it where the palette changed).
@@ -49,6 +57,7 @@ class FramePainter {
   private:
     Size size_{0, 0};
     desktop::FrameDrawer drawer_;
+    desktop::ChangedAreas to_show_;  // what the compositor is told, fewer rectangles
     std::vector<Area> damage_;
     bool shown_valid_ = false;           // a frame has been shown at this size
     virtual_pc::ScreenChanges unshown_;  // what the frames since it changed
