@@ -18,9 +18,10 @@ using desktop::Area;
 
 // The rectangles the compositor is told of a frame, each a request of 24 bytes: as many as go,
 // with the buffer's attach, the frame callback and the commit, into the 4 KiB that libwayland
-// sends at once, so that a frame is one write. The show has about 140 to 200 a frame; those
-// beyond are joined, which under Weston (headless, pixman, 1920x1080) cost the client 7 % less
-// and Weston, which copies the pixels they cover, about 5 % more.
+// sends at once, so that a frame is one write, and one read for the compositor. The show has
+// about 140 to 200 a frame; those beyond are joined. Under Weston (headless, pixman) that cost
+// the client a tenth less; Weston a quarter less at 640x480, and at 1920x1080, where it copies
+// more pixels for the larger rectangles, 4 % more.
 inline constexpr size_t most_damage_rectangles = 160;
 
 // What a buffer holds: a picture drawn into it, if any since it was made, and what the frames
