@@ -3,8 +3,25 @@
 # virtual PC only through what it is connected to (pc_connectors), never the machine itself;
 # the process's helpers (src/process) see neither.
 
-# Every target defined in `dir` and the folders below it.
+# Every folder the build has taken in from `dir` down.
+function(intro_folders_below dir out)
+  set(folders ${dir})
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    intro_folders_below(${sub} below)
+    list(APPEND folders ${below})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Every target defined in `dir` and the folders below it; none where the build has not taken
+# `dir` in (the displays, in the web page's build).
 function(intro_targets_below dir out)
+  intro_folders_below(${PROJECT_SOURCE_DIR} taken)
+  if(NOT dir IN_LIST taken)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})

@@ -2,6 +2,7 @@
 // original it takes no arguments but a screen saver's (see command_line.h) and --list-ways; its
 // settings (INTRO_WINDOW_PATH, INTRO_TERMINAL, ...) only pick how the picture is drawn, and
 // INTRO_PACE whether the show follows the display's refresh or the VGA's 70.086 Hz.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -47,10 +48,19 @@ std::unique_ptr<virtual_pc::Display> open_saver_screen(virtual_pc::Input& input,
     return window;
 }
 
+// Standard output past the file size limit (ulimit -f) or a pipe whose reader has gone: the
+// credit line's write then fails (EFBIG, EPIPE) and is said, exit 1, rather than the program
+// being killed by SIGXFSZ or SIGPIPE without a word.
+void ignore_write_signals() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     host::keep_standard_streams();
+    ignore_write_signals();
     auto command_line = intro_app::parse_command_line(argc, argv);
     if (auto exit_code = intro_app::answer(command_line)) return *exit_code;
     // Every setting of the code the program is built from is read once before anything opens,

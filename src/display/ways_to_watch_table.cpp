@@ -9,6 +9,7 @@
 #include "character_set.h"
 #include "named_displays.h"
 #include "picture_mode.h"
+#include "quoted.h"
 #include "render_scaler.h"
 #include "setting.h"
 #include "shared_image_presenter.h"
@@ -48,7 +49,7 @@ std::string why_no_x11(bool named_way) {
         std::transform(list.begin(), list.end(), list.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (list.find("x11") == std::string::npos) {
-            return "SDL_VIDEODRIVER is '" + std::string(drivers) + "', not x11";
+            return "SDL_VIDEODRIVER is " + quoted(drivers) + ", not x11";
         }
     }
     return "";

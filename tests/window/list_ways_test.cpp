@@ -91,6 +91,12 @@ TEST(ListWays, OnAnXDisplayTheServerScalesWithoutOneNoWayOpens) {
     EXPECT_TRUE(said_of(nowhere, "sdl-renderer").starts_with("tried, but fails here: no X display"))
         << said_of(nowhere, "sdl-renderer");
     EXPECT_EQ(nowhere.chosen, "chosen: none: no way can show the intro here");
+
+    // Over SSH with no display named, the terminal's ways come first.
+    Listing over_ssh = list_ways("", {{"SSH_CONNECTION", "10.0.0.2 50000 10.0.0.1 22"}});
+    std::vector<std::string> terminal_first(every_way.begin() + 5, every_way.end());
+    terminal_first.insert(terminal_first.end(), every_way.begin(), every_way.begin() + 5);
+    EXPECT_EQ(over_ssh.names, terminal_first);
 }
 
 // Each way's name is a value of INTRO_WINDOW_PATH: the others are not tried, the terminal's
