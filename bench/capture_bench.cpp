@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_usage.h"
 #include "driver.h"
 #include "frame_writer.h"
 #include "virtual_pc.h"
@@ -73,4 +74,16 @@ BENCHMARK(BM_SteppedPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+const char* const usage =
+    "usage: capture-bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N] [...]\n"
+    "Frames per second of the stepped virtual PC: bare, and recording to a dump or to PNG\n"
+    "files. Takes Google Benchmark's options (--benchmark_list_tests=true lists the runs).\n";
+
+int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

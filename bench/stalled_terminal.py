@@ -70,10 +70,12 @@ def run(program, way):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", default="build/intro")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
+    if not os.access(args.program, os.X_OK):
+        sys.exit(f"stalled_terminal: no program at {args.program} (scripts/build.sh builds it)")
     print(f"{'way out':<16}{'seconds to the end (each run)':<36}")
     for way in WAYS:
         times = [run(args.program, way) for _ in range(args.runs)]

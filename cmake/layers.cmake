@@ -3,8 +3,25 @@
 # virtual PC only through what it is connected to (pc_connectors), never the machine itself;
 # the process's helpers (src/process) see neither.
 
-# Every target defined in `dir` and the folders below it.
+# Every folder the build has taken in from `dir` down.
+function(intro_folders_below dir out)
+  set(folders ${dir})
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    intro_folders_below(${sub} below)
+    list(APPEND folders ${below})
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# Every target defined in `dir` and the folders below it; none where the build has not taken
+# `dir` in (the displays, in the web page's build).
 function(intro_targets_below dir out)
+  intro_folders_below(${PROJECT_SOURCE_DIR} taken)
+  if(NOT dir IN_LIST taken)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
@@ -41,9 +58,20 @@ function(intro_linked target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# Whether the build has taken in the folder `dir` (the page's build has no displays).
+function(intro_folder_built dir out)
+  get_property(subdirs DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTY SUBDIRECTORIES)
+  if(dir IN_LIST subdirs)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Stops the build where a target under `dir` links one of the targets that follow.
 function(intro_forbid_links dir)
-  if(NOT EXISTS ${dir})
+  intro_folder_built(${dir} built)
+  if(NOT built)
     return()
   endif()
   intro_targets_below(${dir} targets)
@@ -59,7 +87,11 @@ endfunction()
 
 function(intro_check_layers)
   set(src ${PROJECT_SOURCE_DIR}/src)
-  intro_targets_below(${src}/display displays)
+  set(displays)
+  intro_folder_built(${src}/display built)
+  if(built)
+    intro_targets_below(${src}/display displays)
+  endif()
   intro_forbid_links(${src}/process virtual_pc pc_connectors intro_host ${displays})
   intro_forbid_links(${src}/machine/virtual_pc intro_host ${displays})
   intro_forbid_links(${src}/display virtual_pc intro_host)

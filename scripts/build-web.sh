@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm to host, and
+# Builds the intro's web page into build-web/: index.html, intro.js and intro.wasm to host, with
+# its manifest, icons and offline worker (service-worker.js) that make it an app, and
 # intro.html, the same page in one file. Installs what is missing first; does nothing more when
 # nothing has changed.
 set -euo pipefail

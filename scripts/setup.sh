@@ -2,7 +2,7 @@
 # Installs the Debian packages that a part of the project needs, only those still missing, and
 # for the web page its npm packages.
 # Usage: scripts/setup.sh GROUP...   with GROUP one of: build, window, test, dos, web, web-test,
-# package, chroot, picture, windows, coverage
+# package, chroot, picture, windows, coverage, qemu
 set -euo pipefail
 
 packages_for() {
@@ -11,12 +11,15 @@ packages_for() {
         window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libx11-xcb-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
         test) echo "git clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client strace" ;;
         dos) echo "dosbox xvfb xdotool" ;;
+        # The boot disk in QEMU's PC (tests/dos; scripts/boot-disk.sh, in a window: the GUI
+        # package), mtools to read its files.
+        qemu) echo "qemu-system-x86 qemu-system-gui mtools" ;;
         # Building the web page and serving it (scripts/serve-web.sh).
         web) echo "emscripten python3" ;;
         # The browsers of the page's tests: Chromium, and WebKitGTK through Debian's Python.
         web-test) echo "chromium gir1.2-webkit2-4.1 python3-gi" ;;
         # The Debian package (cpack -G DEB) and the checks of what is installed.
-        package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db" ;;
+        package) echo "dpkg-dev file lintian desktop-file-utils appstream groff-base man-db manpages" ;;
         # A fresh Debian system to try the package in (packaging/fresh_install.sh).
         chroot) echo "debootstrap" ;;
         # The README's animated picture (scripts/make-readme-picture.sh).
@@ -26,7 +29,7 @@ packages_for() {
         windows) echo "g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64 xvfb xdotool dpkg-dev icoutils zip" ;;
         # The lines the fuzz targets cover, by hand (llvm-profdata, llvm-cov; docs/testing.md).
         coverage) echo "llvm" ;;
-        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows, coverage)" >&2; exit 2 ;;
+        *) echo "setup.sh: unknown group '$1' (build, window, test, dos, web, web-test, package, chroot, picture, windows, coverage, qemu)" >&2; exit 2 ;;
     esac
 }
 

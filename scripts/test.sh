@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build window test dos web web-test package windows
+scripts/setup.sh build window test dos qemu web web-test package windows
 jobs=$(nproc)
 
 for variant in plain sanitize clang fuzz; do

@@ -32,6 +32,8 @@ var intro = (function () {
     statusLine.textContent = text;
     statusLine.hidden = !text;
   };
+  var showBegun;
+  var firstFrameShown = new Promise(function (resolve) { showBegun = resolve; });
   var machine = null;  // the machine, or what passes messages on to it in its worker
   var pending = [];    // what was told to the machine before it was there
 
@@ -61,6 +63,7 @@ var intro = (function () {
     firstFrame: function (epochMs) {
       page.firstFrameMs = epochMs - performance.timeOrigin;
       page.say('');
+      showBegun();
     },
   };
 
@@ -262,6 +265,7 @@ var intro = (function () {
   var noWasmEval = 'The intro cannot start: ' + policy + 'does not let it compile WebAssembly ' +
                    '(script-src needs \'wasm-unsafe-eval\').';
   var keptOut = '';  // what the page says where a policy keeps out what the show needs
+  var offlineWorkerKeptOut = false;  // said here, and not again where its registration fails
   document.addEventListener('securitypolicyviolation', function (event) {
     var blocked = event.blockedURI, directive = event.effectiveDirective;
     if (blocked === 'wasm-eval') {
@@ -269,6 +273,10 @@ var intro = (function () {
     } else if (/intro\.wasm$/.test(blocked)) {
       keptOut = 'The intro cannot start: ' + policy + 'keeps out intro.wasm (connect-src needs ' +
                 '\'self\').';
+    } else if (/service-worker\.js$/.test(blocked)) {
+      offlineWorkerKeptOut = true;
+      console.warn('intro: ' + policy + 'keeps out its offline worker (worker-src needs ' +
+                   '\'self\'); the page plays only with the network');
     } else if (directive === 'worker-src' || /^blob/.test(blocked)) {
       console.warn('intro: ' + policy + 'keeps out its worker (worker-src needs blob:); the ' +
                    'intro runs on the page\'s main thread');
@@ -307,6 +315,48 @@ var intro = (function () {
       .catch(function (error) {
         explain(keptOut || (refusedCompile(error) ? noWasmEval : whyNoStart(error)));
       });
+
+  // The page as an app: served with its manifest (index.html; intro.html, the page in one file,
+  // has none), it has an offline worker keep its files, so that after one visit it plays with
+  // no network (web/service_worker.js). The worker fetches them again (from the browser's cache
+  // where the server allows), so it comes once the page has loaded and the show has begun, or
+  // waits for the user to start it: never before the show's own files, on a slow network. A
+  // browser that keeps no worker (storage turned off, some browsers' private windows) plays the
+  // page the same, with the network; a page whose show cannot start has nothing worth keeping.
+  function keepOffline() {
+    if (!navigator.serviceWorker) {
+      console.info('intro: the page is not kept to play offline: the browser runs no service ' +
+                   'worker here (it needs a page served over HTTPS or from this computer)');
+      return;
+    }
+    navigator.serviceWorker.register('service-worker.js').then(function (registration) {
+      // The worker of a new build, found when this page was loaded or later, takes over once it
+      // has the new files, and the next load is the new page: this one has all of its own.
+      var takeOver = function (worker) {
+        if (worker.state === 'installed') worker.postMessage('take over');
+      };
+      var watch = function (worker) {
+        if (!worker) return;
+        takeOver(worker);
+        worker.addEventListener('statechange', function () { takeOver(worker); });
+      };
+      watch(registration.installing);
+      watch(registration.waiting);
+      registration.addEventListener('updatefound', function () { watch(registration.installing); });
+    }).catch(function (error) {
+      // A browser may tell of the policy before the registration fails or after.
+      var message = error && error.message || String(error);
+      setTimeout(function () {
+        if (offlineWorkerKeptOut || /Content.Security.Policy|CSP/i.test(message)) return;
+        console.info('intro: the page is not kept to play offline: ' + message);
+      });
+    });
+  }
+  if (document.querySelector('link[rel="manifest"]') && !openedFromFile) {
+    var loaded = new Promise(function (resolve) { addEventListener('load', resolve); });
+    Promise.all([loaded, waitingForGo ? wasmModule : firstFrameShown])
+        .then(keepOffline, function () {});
+  }
 
   // The show stands still while the tab is hidden.
   tell('setHidden', document.hidden);

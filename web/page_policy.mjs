@@ -57,8 +57,11 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
     process.exit(2);
   }
   try {
-    // The hosted page's script comes from beside it.
-    writePage(args[1], withPolicy(readFileSync(args[0], 'utf8'), {'script-src': ["'self'"]}));
+    // The hosted page's script comes from beside it, and so do its manifest, the manifest's
+    // icons (which Chromium loads as the page's images) and its offline worker.
+    const beside = {'script-src': ["'self'"], 'worker-src': ["'self'"], 'img-src': ["'self'"],
+                    'manifest-src': ["'self'"]};
+    writePage(args[1], withPolicy(readFileSync(args[0], 'utf8'), beside));
   } catch (error) {
     console.error(`page_policy.mjs: ${args[0]}: ${error.message}`);
     process.exit(1);

@@ -158,6 +158,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--runs", type=int, default=1, help="measurements at each size")
     options = parser.parse_args()
+    if not os.path.isfile(options.intro_com):
+        raise SystemExit(f"cpu_ratio: no {options.intro_com} (scripts/bench.sh builds it)")
     if not os.access(options.intro, os.X_OK):
         print(f"{options.intro} is not built: DOSBox alone")
 

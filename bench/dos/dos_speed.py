@@ -61,6 +61,8 @@ def main():
     parser.add_argument("--high", type=int, default=4000)
     parser.add_argument("--step", type=int, default=25)
     options = parser.parse_args()
+    if not os.path.isfile(options.timing_com):
+        raise SystemExit(f"dos_speed: no {options.timing_com} (scripts/bench.sh builds it)")
 
     print(f"TIMING.COM in DOSBox, a mode 13h frame being 1/{FRAMES_PER_SECOND:.3f} s:")
     cache = {}

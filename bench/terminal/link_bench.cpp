@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_usage.h"
 #include "answering_terminal.h"
 #include "scratch_dir.h"
 #include "ssh_server.h"
@@ -121,7 +122,17 @@ Figures run(const std::string& mode, int columns, int rows, const std::string& l
 
 }  // namespace
 
+const char* const usage =
+    "usage: intro-link-bench [--seconds S] [--sizes 160x50,80x25] [--links "
+    "local,ssh,64000,250000]\n"
+    "                        [--modes kitty,sixel,blocks] [--program PATH]\n"
+    "The show in a terminal that answers as kitty, as a VT340 (sixel) or with text only, locally\n"
+    "and over SSH through a link as slow as told (bytes a second): for each mode, size and link,\n"
+    "the bytes and frames a second, intro's CPU and Esc to the credit line. S is 5 seconds a run;\n"
+    "the defaults take about 90 seconds.\n";
+
 int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
     double seconds = 5;
     std::vector<std::string> sizes{"160x50"}, links{"local", "ssh", "64000", "250000"},
         modes{"kitty", "sixel", "blocks"};

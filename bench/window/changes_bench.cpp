@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../bench_usage.h"
 #include "changed_areas.h"
 #include "driver.h"
 #include "frame_drawer.h"
@@ -102,8 +103,19 @@ class MeasuringDisplay final : public virtual_pc::Display {
 
 }  // namespace
 
+const char* const usage =
+    "usage: intro-changes-bench [FRAMES]\n"
+    "What the window's surface path spends a frame, over FRAMES (5000) of the show on the\n"
+    "stepped clock, without a window: finding the changes the virtual PC noted, and scaling\n"
+    "them for 640x480 and 1920x1080.\n";
+
 int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
     uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 5000;
+    if (argc > 2 || frames == 0) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     virtual_pc::SteppedClock clock;
     NullConsole console;
     MeasuringDisplay display;

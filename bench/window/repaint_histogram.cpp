@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "../bench_usage.h"
 #include "screen_frames.h"
 
 namespace {
@@ -19,9 +20,16 @@ std::string contents(const char* path) {
 
 }  // namespace
 
+const char* const usage =
+    "usage: intro-repaint-histogram DUMP RECORDS WIDTH HEIGHT\n"
+    "How far the show moved on at each of a compositor's repaints: DUMP the stepped virtual\n"
+    "PC's frames (intro-capture --dump), RECORDS what `x11-probe repaints` read of the\n"
+    "compositor's window, WIDTH x HEIGHT each. Prints the frames per repaint, how often each.\n";
+
 int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
     if (argc != 5) {
-        std::fputs("usage: intro-repaint-histogram DUMP RECORDS WIDTH HEIGHT\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     auto histogram = testing_pc::frames_per_repaint(contents(argv[2]), contents(argv[1]),

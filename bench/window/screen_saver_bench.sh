@@ -7,6 +7,7 @@
 # the same way of drawing. Three rounds, one after the other, in one run.
 # Usage: bench/window/screen_saver_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set -euo/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 rocks=/usr/libexec/xscreensaver/rocks

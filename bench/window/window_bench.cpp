@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_usage.h"
 #include "paced_screen.h"
 #include "setting.h"
 #include "show.h"
@@ -124,8 +125,20 @@ double us(uint64_t ns, uint64_t count) {
 
 }  // namespace
 
+const char* const usage =
+    "usage: intro-window-bench [SECONDS [LAUNCHED_NS]]\n"
+    "The intro's show in its window, as intro opens it, for SECONDS (10), then closed as a person\n"
+    "would; prints what the frames cost and how they were paced. LAUNCHED_NS (date +%s%N just\n"
+    "before the start) gives the time from start to the first frame. INTRO_PACE and\n"
+    "INTRO_WINDOW_PATH as for intro. Needs a display (DISPLAY or WAYLAND_DISPLAY).\n";
+
 int main(int argc, char** argv) {
+    if (bench::answered_help(argc, argv, usage)) return 0;
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+    if (argc > 3 || seconds <= 0) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
     int64_t launched_ns = argc > 2 ? std::atoll(argv[2]) : 0;
 
     virtual_pc::PaceSetting pace;

@@ -20,9 +20,10 @@
 # Takes about nine minutes.
 # Usage: bench/window/window_bench.sh [BUILD_DIR]   (default build)
 set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set -euo/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-cmake -S . -B "$build" >/dev/null
+cmake -S . -B "$build" -DINTRO_TESTS=ON -DINTRO_BENCHMARKS=ON >/dev/null  # x11-probe is a test's
 cmake --build "$build" -j "$(nproc)" --target intro intro-window-bench intro-capture x11-probe \
     intro-repaint-histogram >/dev/null
 

@@ -1,6 +1,9 @@
 #include "stop_signals.h"
 
 #include <csignal>
+#include <iterator>
+
+#include "signal_handlers.h"
 
 namespace capture {
 
@@ -23,9 +26,6 @@ constexpr StopSignal stop_signals[] = {
 #endif
 
 void on_signal(int signal_number) {
-#ifdef _WIN32
-    std::signal(signal_number, on_signal);  // Windows puts the default back each time
-#endif
     stopped_by = signal_number;
     if (auto stop = stop_hook) stop();
 }
@@ -34,17 +34,11 @@ void on_signal(int signal_number) {
 
 void catch_stop_signals(void (*stop)()) {
     stop_hook = stop;
-#ifdef _WIN32
-    for (const auto& signal : stop_signals)
-        std::signal(signal.number, on_signal);
-#else
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // not restarted: an open or a write that waits returns EINTR
-    for (const auto& signal : stop_signals)
-        sigaction(signal.number, &action, nullptr);
-#endif
+    int numbers[std::size(stop_signals)];
+    for (size_t i = 0; i < std::size(stop_signals); ++i)
+        numbers[i] = stop_signals[i].number;
+    // Not restarted: an open or a write that waits returns EINTR.
+    host::catch_signals(numbers, on_signal, host::SystemCalls::interrupted);
 }
 
 int stop_signal() {

@@ -12,6 +12,8 @@ namespace intro_app {
 const char usage_text[] =
     "usage: intro [options]\n"
     "Shows the intro full screen, in real time; Esc ends it, Alt+Enter switches to a window.\n"
+    "  --list-ways       list the ways to watch the show, in the order they are tried, and\n"
+    "                    the one this machine would take\n"
     "  --help            show this text\n"
     "  --version         show the program's name and version\n"
     "Exit status: 0 when the show has ended, 1 when it could not be shown or the credit line\n"
@@ -23,6 +25,8 @@ const char usage_text[] =
     "  -root, --root     as a screen saver: draw into the window in XSCREENSAVER_WINDOW,\n"
     "                    or on the root window, until SIGTERM\n"
     "  -window-id ID     as a screen saver: draw into the X window ID (decimal or 0x hex)\n"
+    "  --list-ways       list the ways to watch the show, in the order they are tried, and\n"
+    "                    the one this machine would take (INTRO_WINDOW_PATH takes each name)\n"
     "  --help            show this text\n"
     "  --version         show the program's name and version\n"
     "Exit status: 0 when the show has ended, 1 when it could not be shown or the credit line\n"
@@ -52,13 +56,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         line.error = std::move(why);
         return line;
     };
-    bool help = false, version = false;
+    bool help = false, version = false, list_ways = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             version = true;
+        } else if (arg == "--list-ways") {
+            list_ways = true;
         } else if (arg == "-root" || arg == "--root") {
             line.root = true;
         } else if (arg == "-window-id" || arg == "--window-id") {
@@ -77,6 +83,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         line.action = CommandLine::Action::usage;
     } else if (version) {
         line.action = CommandLine::Action::version;
+    } else if (list_ways) {
+        line.action = CommandLine::Action::list_ways;
     }
     return line;
 }
@@ -93,6 +101,7 @@ std::optional<uint32_t> saver_window(const CommandLine& command_line, const char
 std::optional<int> answer(const CommandLine& command_line) {
     switch (command_line.action) {
         case CommandLine::Action::show:
+        case CommandLine::Action::list_ways:
             return std::nullopt;
         case CommandLine::Action::bad:
             std::fprintf(stderr, "intro: %s\n%s", command_line.error.c_str(), usage_text);

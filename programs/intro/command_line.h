@@ -10,7 +10,7 @@
 namespace intro_app {
 
 struct CommandLine {
-    enum class Action { show, usage, version, bad };
+    enum class Action { show, usage, version, list_ways, bad };
     Action action = Action::show;
     // -root / --root: the window in XSCREENSAVER_WINDOW, or the screen's root window.
     bool root = false;
@@ -31,7 +31,8 @@ std::optional<uint32_t> saver_window(const CommandLine& command_line, const char
                                      std::string& error);
 
 // Answers --help, --version and a bad command line on stdout or stderr: the exit code, or
-// nothing where the show is to run.
+// nothing where the show is to run, or the ways to watch listed (--list-ways, which the
+// program answers itself: ways_to_watch.h).
 std::optional<int> answer(const CommandLine& command_line);
 
 extern const char usage_text[];

@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
         host::say_error(error.what());
         return 2;
     }
+    if (command_line.action == intro_app::CommandLine::Action::list_ways) {
+        if (host::list_ways(stdout)) return 0;
+        host::say_error("cannot write standard output");
+        return 1;
+    }
     intro_app::catch_quit_signals();
     virtual_pc::PacedClock clock;
     intro_app::Show show(clock);

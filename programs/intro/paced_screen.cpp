@@ -11,6 +11,10 @@ virtual_pc::PaceSetting pace_setting() {
         host::setting("INTRO_PACE", {"auto", "display", "vga"}));
 }
 
+namespace {
+const host::CheckedSetting checked_pace{[] { pace_setting(); }};
+}  // namespace
+
 void PacedScreen::open() {
     screen_.open();
     if (chosen_) return;  // chosen once, for the whole show

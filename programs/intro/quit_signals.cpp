@@ -1,11 +1,19 @@
 #include "quit_signals.h"
 
 #include <csignal>
-#include <initializer_list>
+
+#include "signal_handlers.h"
 
 namespace intro_app {
 
 namespace {
+
+#ifdef _WIN32
+// Ctrl+C and Ctrl+Break in the console the show was started from.
+constexpr int quit_signals[] = {SIGINT, SIGTERM, SIGBREAK};
+#else
+constexpr int quit_signals[] = {SIGINT, SIGTERM};
+#endif
 
 volatile std::sig_atomic_t signalled = 0;
 volatile std::sig_atomic_t begun = 0;
@@ -15,13 +23,9 @@ void (*volatile sudden_end_hook)() = nullptr;
 // comes once the fade has begun takes its default course, so the program ends at once, as
 // killed by it.
 void on_quit_signal(int signal_number) {
-#ifdef _WIN32
-    std::signal(signal_number, on_quit_signal);  // Windows puts the default back each time
-#endif
     if (begun) {
         if (auto hook = sudden_end_hook) hook();
-        std::signal(signal_number, SIG_DFL);
-        std::raise(signal_number);
+        host::end_as_killed_by(signal_number);
         return;
     }
     signalled = 1;
@@ -30,18 +34,7 @@ void on_quit_signal(int signal_number) {
 }  // namespace
 
 void catch_quit_signals() {
-#ifdef _WIN32
-    // Ctrl+C and Ctrl+Break in the console the show was started from.
-    for (int signal_number : {SIGINT, SIGTERM, SIGBREAK})
-        std::signal(signal_number, on_quit_signal);
-#else
-    struct sigaction action {};
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-#endif
+    host::catch_signals(quit_signals, on_quit_signal, host::SystemCalls::restarted);
 }
 
 void before_sudden_end(void (*hook)()) {

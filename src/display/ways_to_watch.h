@@ -1,37 +1,21 @@
-// Every way the show can be watched, in the order they are tried: the first that opens shows
-// it. A new way goes into this list, and into open_screen() below or the level that tries it.
+// Every way the show can be watched, and the one place that chooses among them: a table of the
+// ways in the order they are tried (ways_to_watch.cpp; `intro --list-ways` prints it), each
+// with its name, what it needs and how it opens (the intro's own Wayland client, SDL's window
+// with one of its presenters, the terminal with one of its pictures; on Windows, Windows' own
+// window), tried in turn by one loop: the first that opens shows the show. Over SSH, where no
+// display is named, the terminal's ways come first: a compositor's socket in the runtime folder
+// is the desktop of someone at the machine, not the screen of the one who logged in.
 //
-//   way            where                           tried
-//   wayland        wayland/wayland_window          a compositor is there: WAYLAND_DISPLAY names
-//                                                  one, or a runtime folder without DISPLAY;
-//                                                  not where SDL_VIDEODRIVER is set
-//   x11-render     SDL's window (sdl/sdl_window),  on X11 with MIT-SHM, the server scaling with
-//                  x11/render_scaler               Render exactly (render_sampling.h)
-//   x11-shared     x11/shared_image_presenter      on X11 with MIT-SHM, the intro scaling into a
-//                                                  shared image of its own
-//   sdl-surface    sdl/surface_presenter           SDL gives the window a surface (on X11 first)
-//   sdl-renderer   sdl/renderer_presenter          SDL has a renderer for the window (first where
-//                                                  not on X11, which has no surface without one)
-//   kitty          terminal/kitty_encoder          no window: the terminal says it shows kitty's
-//                                                  graphics and its cell size in pixels
-//   sixel          terminal/sixel_encoder          the terminal says it shows sixels, and its cell
-//                                                  size
-//   blocks         terminal/block_encoder          half blocks in UTF-8, 24-bit colour where the
-//                                                  terminal has it (COLORTERM, terminfo's RGB),
-//                                                  else 256 colours
-//   ascii          terminal/block_encoder          the text is not UTF-8
-//   windows        windows/windows_window          on Windows, the only way there
-//                                                  (ways_to_watch_windows.cpp)
-//
-// INTRO_WINDOW_PATH=wayland, =surface or =renderer forces one way of drawing the window, with
-// no fallback to another; INTRO_WINDOW_PATH=terminal asks for the terminal and nothing else.
-// In an SSH session (SSH_CONNECTION or SSH_TTY) that names no display, the terminal is tried
-// first: a compositor's socket in the runtime folder is the desktop of someone at the machine,
-// not the screen of the one who logged in; INTRO_X11_SCALING=intro leaves x11-render out;
-// INTRO_TERMINAL picks the terminal's way. A screen saver's window (-root, -window-id) is drawn by
-// sdl/foreign_window through x11-render, x11-shared or sdl-surface, and nothing else.
+// INTRO_WINDOW_PATH names the ways to try: auto (or unset) each in turn, where what it needs is
+// there; a way's name that way alone of the window's ways, whatever the environment says
+// (the terminal's ways still after it), or that one alone of the terminal's, and no window.
+// The names of old stay: surface (x11-render to sdl-surface), renderer (sdl-renderer) and
+// terminal (kitty to ascii). Any other value is a host::BadSetting naming them all, before
+// anything opens.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,18 +26,35 @@
 
 namespace host {
 
-// The show's window on the desktop: wayland, else SDL's window (x11-render to sdl-renderer).
-// Empty, with `error` saying in one line why, where no window can be opened.
+// The show's window on the desktop: the first of the window's ways that opens. Empty, with
+// `error` saying in one line why, where none does.
 std::unique_ptr<desktop::Window> open_desktop_window(virtual_pc::Input& input, std::string& error);
 
 // The screen the show goes to: a window on the desktop where one can be opened (after the
 // terminal, in an SSH session that names no display); otherwise the terminal the intro was
-// started from (over SSH, on a console, in tmux), which prints
-// `farewell` itself where the show ends suddenly. `on_terminal` says which it was, `note` why
-// the terminal was taken where a display was named; empty, with `error` saying why, where
-// there is neither.
+// started from (over SSH, on a console, in tmux), which prints `farewell` itself where the show
+// ends suddenly. `on_terminal` says which it was, `note` why the terminal was taken where a
+// display was named; empty, with `error` saying why, where there is neither.
 std::unique_ptr<virtual_pc::Display> open_screen(virtual_pc::Input& input,
                                                  std::string_view farewell, bool& on_terminal,
                                                  std::string& note, std::string& error);
+
+#ifndef _WIN32
+// As a screen saver: the X window `id` (0: the root window) lent by another program, drawn by
+// the first of the ways that can draw into such a window (x11-render, x11-shared, sdl-surface).
+std::unique_ptr<desktop::Window> open_lent_window(virtual_pc::Input& input, uint32_t id,
+                                                  std::string& error);
+
+// For a signal handler about to end the program, once the show is on the terminal: gives the
+// terminal back and prints the farewell (async-signal-safe).
+void end_terminal_suddenly();
+#endif
+
+// intro --list-ways: every way in the order tried, one a line, its name first, then whether it
+// would be tried here and, if not, why; then the one that would be chosen. Decided from the
+// environment and by asking the displays what they have (the X server, the compositor's
+// socket, SDL's video), no window opened and the terminal not taken over. False where `out`
+// could not be written.
+bool list_ways(std::FILE* out);
 
 }  // namespace host

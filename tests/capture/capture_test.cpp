@@ -167,20 +167,27 @@ TEST_F(Capture, PngFramesAreIndexedWithTheDacExpandedAndMatchTheDump) {
 }
 
 // A video made from the folder must not mix two runs: the earlier run's frames go, the files
-// that are not frames stay, and the frames keep their numbers with --from.
+// that are not frames stay, and the frames keep their numbers with --from. Only
+// frame-NNNNNN.png, six digits, is a frame: names of the same length or shape that differ by
+// a character are the user's.
 TEST_F(Capture, PngIntoAFolderOfAnEarlierRunLeavesOnlyTheNewFrames) {
     std::string frames = path("frames");
     ASSERT_EQ(capture({"--frames", "12", "--png", frames}).exit_code, 0);
-    for (const char* kept : {"notes.txt", "frame-1.png", "frame-0000001.png"})
-        std::ofstream(frames + "/" + kept) << "kept";
+    const std::vector<std::string> kept = {
+        "notes.txt",        "frame-1.png",      "frame-0000001.png", "frame-backup.png",
+        "frame-00001a.png", "frame-0000 1.png", "frame-+00001.png",  "frame-000001.jpg",
+        "frame_000001.png", "Frame-000001.png", "frame-000001.png~", "xframe-000001.png"};
+    for (const auto& name : kept)
+        std::ofstream(frames + "/" + name) << "kept";
     ASSERT_EQ(capture({"--frames", "5", "--from", "3", "--png", frames}).exit_code, 0);
-    std::vector<std::string> names;
+    std::vector<std::string> names, wanted = kept;
     for (const auto& e : fs::directory_iterator(frames))
         names.push_back(e.path().filename());
+    for (const char* frame : {"frame-000003.png", "frame-000004.png", "frame-000005.png"})
+        wanted.emplace_back(frame);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"frame-0000001.png", "frame-000003.png", "frame-000004.png",
-                                        "frame-000005.png", "frame-1.png", "notes.txt"}));
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(names, wanted);
 }
 
 TEST_F(Capture, AnOutputThatCannotBeWrittenExitsWith1AndLeavesNoFile) {

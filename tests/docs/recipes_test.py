@@ -34,7 +34,7 @@ def main():
     for doc in docs:
         blocks += [normal(b) for b in re.findall(r"^```sh\n(.*?)^```$", doc.read_text(), re.S | re.M)]
     failures = 0
-    for page in sorted((root / "packaging").glob("*.[0-9].in")):
+    for page in sorted((root / "packaging").glob("*.[0-9]*.in")):
         for command in man_examples(page):
             wanted = normal(command)
             found = any(wanted in block for block in blocks)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """INTRO.COM in DOSBox: Esc ends the show, the console output (redirected to a file) is exactly
 the credit line framed by CR LF, the return code is 0, and no key is left in the BIOS keyboard
-buffer for the DOS prompt to read (the Esc that ended the show would show there as `C:\>\`)."""
+buffer for the DOS prompt to read (the Esc that ended the show would show there as `C:\>\`),
+also after several keys typed during the show: each one the BIOS took is taken out again."""
 
 import argparse
 import sys
@@ -22,8 +23,10 @@ def main():
     parser.add_argument("--com", required=True)
     options = parser.parse_args()
 
-    result = dosbox_harness.run(options.com, cycles=3000, actions=[(1.5, "esc")], timeout=60,
-                                after=[("KEYS.COM", KEYS_LEFT)])
+    # Keys the intro does not act on, typed before the Esc that ends the show.
+    typed = [(1.0 + 0.25 * i, f"key:{name}") for i, name in enumerate("abcdef")]
+    result = dosbox_harness.run(options.com, cycles=3000, actions=[*typed, (2.8, "esc")],
+                                timeout=60, after=[("KEYS.COM", KEYS_LEFT)])
     failures = []
     if result.output != CREDIT:
         failures.append(f"console output {result.output!r}, expected {CREDIT!r}")

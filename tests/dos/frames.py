@@ -1,4 +1,5 @@
-"""Pictures of the intro as both machines record them: DOSBox screenshots (8-bit indexed PNG)
+"""Pictures of the intro as the machines record them: DOSBox screenshots (8-bit indexed PNG),
+QEMU screendumps (as 6-bit planes, qemu_harness.py)
 and intro-capture dumps (per frame the 768 DAC bytes, 6 bits a component, then the 64000
 screen bytes)."""
 
@@ -102,3 +103,53 @@ def read_indexed_png(path):
         pixels += row
         previous = row
     return Picture(palette, pixels)
+
+
+def read_dump_6bit(path, count=None):
+    """The frames of an intro-capture dump as (palette, pixels): the 768 DAC bytes, 6 bits a
+    component as the DAC holds them, and the 64000 screen bytes; at most `count` frames."""
+    result = []
+    with open(path, "rb") as f:
+        while count is None or len(result) < count:
+            block = f.read(DUMP_FRAME_BYTES)
+            if len(block) < DUMP_FRAME_BYTES:
+                break
+            result.append((block[:DAC_BYTES], block[DAC_BYTES:]))
+    return result
+
+
+def render_6bit(palette, pixels):
+    """The picture as three planes (R, G, B) of 6-bit components."""
+    return [pixels.translate(bytes(palette[3 * i + c] for i in range(256))) for c in range(3)]
+
+
+def _rows_agree(planes, candidates):
+    """Whether every pixel of `planes` is the pixel of one of the candidate pictures there."""
+    for y in range(HEIGHT):
+        row = slice(y * WIDTH, (y + 1) * WIDTH)
+        seen = [p[row] for p in planes]
+        if any(all(c[i][row] == seen[i] for i in range(3)) for c in candidates):
+            continue
+        for x in range(y * WIDTH, (y + 1) * WIDTH):
+            pixel = (planes[0][x], planes[1][x], planes[2][x])
+            if not any((c[0][x], c[1][x], c[2][x]) == pixel for c in candidates):
+                return False
+    return True
+
+
+def match_frame(planes, dump_frames):
+    """The frame (numbered from 1) that a picture of the screen shows, as (number, exact): exact
+    where it is that frame in every pixel, not exact where it is that frame being drawn over the
+    one before (each pixel the one or the other, in either palette). None where it is neither."""
+    for number, (palette, pixels) in enumerate(dump_frames, start=1):
+        if render_6bit(palette, pixels) == planes:
+            return number, True
+    for number in range(2, len(dump_frames) + 1):
+        palette, pixels = dump_frames[number - 1]
+        old_palette, old_pixels = dump_frames[number - 2]
+        candidates = [render_6bit(palette, pixels), render_6bit(old_palette, old_pixels)]
+        if palette != old_palette:
+            candidates += [render_6bit(palette, old_pixels), render_6bit(old_palette, pixels)]
+        if _rows_agree(planes, candidates):
+            return number, False
+    return None

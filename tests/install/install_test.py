@@ -4,16 +4,22 @@
   install_test.py tree --build DIR --version V --web-dir DIR [--web FILE...]
       cmake --install into a scratch DESTDIR: exactly the files expected, with their modes;
       the installed intro-capture runs from PATH; the desktop entries, the AppStream metadata,
-      the screen saver's description and the manual pages pass their validators.
+      the screen saver's description and the manual pages pass their validators; no installed
+      file is one that a Debian package here holds (manpages among them), and man finds the
+      manual pages by the names the docs give. An install onto the system (no DESTDIR), then
+      the uninstall target: what that install put in place goes, and nothing else, not even
+      a file the install's record names but a package holds.
   install_test.py deb --build DIR --version V --web-dir DIR [--web FILE...]
       cpack -G DEB: one intro_V_ARCH.deb holding the same files, owned by root, the programs
       stripped, the libraries it needs found by dpkg-shlibdeps, XScreenSaver suggested; lintian
-      finds no error or warning.
+      finds no error or warning; cpack leaves the build folder's record of what cmake
+      --install put in place alone.
 """
 
 import argparse
 import fcntl
 import gzip
+import shutil
 import os
 import re
 import subprocess
@@ -53,7 +59,7 @@ def expected_files(web_files):
         "share/doc/intro/changelog.gz",
         "share/doc/intro/copyright",
         "share/man/man1/intro-capture.1.gz",
-        "share/man/man6/intro.6.gz",
+        "share/man/man6/intro.6x.gz",
         "share/intro/INTRO.COM",
         "share/applications/screensavers/intro.desktop",
         "share/xscreensaver/config/intro.xml",
@@ -116,13 +122,72 @@ def check_validators(prefix):
     metainfo = run(["appstreamcli", "validate", "--no-net", "--pedantic",
                     str(prefix / f"share/metainfo/{APP_ID}.metainfo.xml")])
     check(metainfo.returncode == 0, f"appstreamcli validate: {metainfo.stdout}{metainfo.stderr}")
-    for page in ("man1/intro-capture.1.gz", "man6/intro.6.gz"):
+    for page in ("man1/intro-capture.1.gz", "man6/intro.6x.gz"):
         source = gzip.decompress((prefix / "share/man" / page).read_bytes()).decode()
         groff = run(["groff", "-man", "-ww", "-z", "-Tutf8"], input=source)
         check(groff.returncode == 0 and groff.stderr == "", f"groff on {page}: {groff.stderr}")
-    intro_page = gzip.decompress((prefix / "share/man/man6/intro.6.gz").read_bytes()).decode()
+    intro_page = gzip.decompress((prefix / "share/man/man6/intro.6x.gz").read_bytes()).decode()
     for place in ("/usr/share/intro/INTRO.COM", "/usr/libexec/xscreensaver/intro"):
-        check(place in intro_page.replace("\\-", "-"), f"intro(6) does not name {place}")
+        check(place in intro_page.replace("\\-", "-"), f"intro(6x) does not name {place}")
+
+
+def check_beside_debian(prefix):
+    """No file is one that a Debian package on this system holds, and man finds ours."""
+    check(run(["dpkg-query", "-W", "manpages"]).returncode == 0,
+          "the manpages package is not installed (scripts/setup.sh package)")
+    for relative in sorted(str(p.relative_to(prefix)) for p in prefix.rglob("*")
+                           if not p.is_dir()):
+        owner = run(["dpkg-query", "-S", f"/usr/{relative}"])
+        packages = {line.split(":")[0] for line in owner.stdout.splitlines()} - {"intro"}
+        check(owner.returncode != 0 or not packages,
+              f"/usr/{relative} is a file of {sorted(packages)}")
+    env = dict(os.environ, MANPATH=str(prefix / "share/man"))
+    for asked, page in ((["6x", "intro"], "man6/intro.6x.gz"),
+                        (["intro-capture"], "man1/intro-capture.1.gz")):
+        found = run(["man", "-w", *asked], env=env)
+        check(found.stdout.strip() == str(prefix / "share/man" / page),
+              f"man -w {' '.join(asked)}: {found.stdout.strip()} {found.stderr.strip()}")
+
+
+def install_onto_system(options, scratch):
+    """cmake --install without DESTDIR into a prefix that holds another package's file where
+    the intro's page would have collided, a DESTDIR install after it (as cpack's is), then the
+    uninstall target, with a dpkg-query that says a package holds one of the files."""
+    prefix = scratch / "system"
+    theirs = prefix / "share/man/man6/intro.6.gz"
+    theirs.parent.mkdir(parents=True)
+    theirs.write_bytes(b"the manpages package's intro(6)")
+    install = run([options.cmake, "--install", str(options.build), "--prefix", str(prefix)],
+                  env={k: v for k, v in os.environ.items() if k != "DESTDIR"})
+    if not check(install.returncode == 0, f"cmake --install --prefix: {install.stderr}"):
+        return
+    record = options.build / "installed_files.txt"
+    recorded = record.read_text().splitlines()
+    check(sorted(str(Path(f).relative_to(prefix)) for f in recorded) ==
+          sorted(expected_files(options.web)),
+          f"the install's record: {recorded}")
+    staged = run([options.cmake, "--install", str(options.build), "--prefix", "/usr"],
+                 env=dict(os.environ, DESTDIR=str(scratch / "staged")))
+    check(staged.returncode == 0 and record.read_text().splitlines() == recorded,
+          "a DESTDIR install changed the record of the install onto the system")
+
+    # dpkg-query as Debian's, but for the one file it says a package holds.
+    fake = scratch / "fake-bin"
+    fake.mkdir()
+    held = prefix / "share/doc/intro/copyright"
+    (fake / "dpkg-query").write_text(
+        f'#!/bin/sh\n[ "$2" = "{held}" ] && {{ echo "someone: $2"; exit 0; }}\n'
+        f'exec {shutil.which("dpkg-query")} "$@"\n')
+    (fake / "dpkg-query").chmod(0o755)
+    removed = run([options.cmake, "--build", str(options.build), "--target", "uninstall"],
+                  env=dict(os.environ, PATH=f"{fake}:{os.environ['PATH']}"))
+    check(removed.returncode == 0, f"the uninstall target: {removed.stdout}{removed.stderr}")
+    left = {str(p.relative_to(prefix)) for p in prefix.rglob("*") if not p.is_dir()}
+    check(left == {"share/man/man6/intro.6.gz", "share/doc/intro/copyright"},
+          f"left after the uninstall target: {sorted(left)}")
+    check(theirs.read_bytes() == b"the manpages package's intro(6)",
+          "another package's intro(6) was changed")
+    check(not (prefix / "share/intro").exists(), "share/intro is still there")
 
 
 def check_programs_run(prefix, version, scratch):
@@ -147,12 +212,18 @@ def test_tree(options, scratch):
     prefix = dest / "usr"
     check_tree(prefix, options)
     check_validators(prefix)
+    check_beside_debian(prefix)
     check_programs_run(prefix, options.version, scratch)
+    install_onto_system(options, scratch)
 
 
 def test_deb(options, scratch):
+    record = options.build / "installed_files.txt"
+    record.write_text("/usr/local/bin/intro\n")
     made = run([options.cpack, "--config", str(options.build / "CPackConfig.cmake"), "-G", "DEB",
                 "-B", str(scratch)])
+    check(record.read_text() == "/usr/local/bin/intro\n",
+          "cpack changed the record of what cmake --install put in place")
     debs = list(scratch.glob("*.deb"))
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     name = f"intro_{options.version}_{arch}.deb"
@@ -209,13 +280,22 @@ def main():
     parser.add_argument("--web", nargs="*", default=[])
     options = parser.parse_args()
 
+    # The build folder's record of an install onto this system, as the developer left it.
+    record = options.build / "installed_files.txt"
+    kept_record = record.read_bytes() if record.exists() else None
     with tempfile.TemporaryDirectory(prefix="intro-install-") as scratch:
         if options.web:
             # The page's build (scripts/build-web.sh, also run by its test) holds this lock
             # while it writes the page: it is installed whole.
             lock = open(options.web_dir / ".lock", "a")
             fcntl.flock(lock, fcntl.LOCK_EX)
-        (test_tree if options.what == "tree" else test_deb)(options, Path(scratch))
+        try:
+            (test_tree if options.what == "tree" else test_deb)(options, Path(scratch))
+        finally:
+            if kept_record is None:
+                record.unlink(missing_ok=True)
+            else:
+                record.write_bytes(kept_record)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:

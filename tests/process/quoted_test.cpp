@@ -36,4 +36,19 @@ TEST(Quoted, ControlsAreShownEscapedAndTheRestAsItIs) {
     }
 }
 
+// Each of the C1 controls, U+0080 to U+009F, as UTF-8 (C2 80 to C2 9F) and as a lone byte, is
+// shown escaped, the first and the last as much as those between; U+00A0 beyond them is text.
+TEST(Quoted, EveryC1ControlIsShownEscapedAndTheCodeAfterThemIsText) {
+    const char* digits = "0123456789abcdef";
+    for (int code = 0x80; code <= 0x9F; ++code) {
+        const std::string hex = std::string("\\x") + digits[code >> 4] + digits[code & 15];
+        const std::string utf8 = {static_cast<char>(0xC2), static_cast<char>(code)};
+        EXPECT_EQ(host::quoted("a" + utf8 + "b"), "'a\\xc2" + hex + "b'")
+            << "U+00" << std::hex << code;
+        EXPECT_EQ(host::quoted(std::string(1, static_cast<char>(code))), "'" + hex + "'")
+            << "the byte " << std::hex << code;
+    }
+    EXPECT_EQ(host::quoted("\xc2\xa0"), "'\xc2\xa0'") << "U+00A0, no control";
+}
+
 }  // namespace

@@ -121,6 +121,9 @@ TEST(KeyDecoder, SequencesToKeys) {
          "AAAA",
          {esc, key(0x1E), key(0x1E), key(0x1E)}},
         {"an answer after a CSI cut short", "\x1b[12\x1b[?62;4c\x1b", {attributes, esc}},
+        {"an answer after SS3 cut short", "\x1bO\x1b[?62;4c", {attributes}},
+        {"an answer after the Linux console's [ cut short", "\x1b[[\x1b[?62;4c", {attributes}},
+        {"a key after SS3 cut short", "\x1bO a", {key(0x39), key(0x1E)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.events)) << c.name;

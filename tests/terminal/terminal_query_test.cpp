@@ -17,6 +17,13 @@ using host::terminal::PictureMode;
 using host::terminal::Rgb;
 using host::terminal::TerminalAbilities;
 
+std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TerminalAbilities read_answers(const std::string& bytes, size_t piece) {
     AnswerReader reader;
     for (size_t at = 0; at < bytes.size(); at += piece)
@@ -76,6 +83,12 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
         {"a string that does not end, then the device attributes",
          "\x1b_G" + std::string(10000, 'A') + "\x1b[?62;4c",
          {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"kitty's answer cut short by Ctrl+C",
+         "\x1b_Gi=31;\x03OK\x1b\\\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"the device attributes after SS3 and the Linux console's [ cut short",
+         "\x1bO\x1b[[\x1b[?62;4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
         {"kitty's answer ended by BEL",
          "\x1b_Gi=31;OK\a\x1b[?62c",
          {true, false, true, 0, 0, 0, 0, 0, 0, 0}},
@@ -84,6 +97,18 @@ TEST(AnswerReader, ReadsEachTerminalsAnswersInAnyPieces) {
          {true, false, false, 0, 0, 0, 2000000000, 2000000000, 0, 0}},
         {"numbers below 0 and beyond an int",
          "\x1b[6;-20;-10t\x1b[4;99999999999;-1t\x1b[?1;0;-5S\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        // An answer is held to 4 kB: one of 4 kB is taken, one well past it is outside input
+        // no terminal sends, and is dropped whole, whatever it would have said.
+        {"device attributes of 4 kB",
+         "\x1b[?62;" + repeated("1;", 2044) + "4c",
+         {true, true, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"device attributes past 4 kB", "\x1b[?62;" + repeated("1;", 2100) + "4c", {}},
+        {"kitty's OK in an answer past 4 kB",
+         "\x1b_Gi=31;OK" + std::string(4200, ' ') + "\x1b\\\x1b[?62c",
+         {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
+        {"a cell size past 4 kB, then the device attributes",
+         "\x1b[6;20;" + std::string(4200, '0') + "10t\x1b[?62c",
          {true, false, false, 0, 0, 0, 0, 0, 0, 0}},
         {"no device attributes yet",
          "\x1b[6;20;10t\x1b[?64;4",
@@ -183,6 +208,46 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
             EXPECT_STREQ(error.what(), c.error);
         }
     }
+}
+
+// INTRO_WINDOW_PATH naming one of the terminal's pictures asks for it as INTRO_TERMINAL does;
+// the two naming different ones is a bad setting. Its other values leave the choice alone.
+TEST(ModeSetting, AWayToWatchNamedIsThePictureAndMustAgreeWithIntroTerminal) {
+    struct Case {
+        const char* way;       // INTRO_WINDOW_PATH
+        const char* terminal;  // INTRO_TERMINAL; nullptr: unset
+        ModeSetting want;
+        const char* error;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"sixel", nullptr, ModeSetting::sixel, nullptr},
+        {"ascii", "auto", ModeSetting::ascii, nullptr},
+        {"kitty", "kitty", ModeSetting::kitty, nullptr},
+        {"terminal", "blocks", ModeSetting::blocks, nullptr},
+        {"x11-render", nullptr, ModeSetting::automatic, nullptr},
+        {"sixel",
+         "kitty",
+         {},
+         "INTRO_WINDOW_PATH is 'sixel' and INTRO_TERMINAL 'kitty': they ask for different "
+         "pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + " " + (c.terminal ? c.terminal : "unset"));
+        setenv("INTRO_WINDOW_PATH", c.way, 1);
+        if (c.terminal) {
+            setenv("INTRO_TERMINAL", c.terminal, 1);
+        } else {
+            unsetenv("INTRO_TERMINAL");
+        }
+        try {
+            EXPECT_EQ(host::terminal::mode_setting(), c.want);
+            EXPECT_EQ(c.error, nullptr);
+        } catch (const host::BadSetting& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+    unsetenv("INTRO_WINDOW_PATH");
+    unsetenv("INTRO_TERMINAL");
 }
 
 int luma(const Rgb& c) {

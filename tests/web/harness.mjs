@@ -12,13 +12,17 @@ const contentTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// Serves the files of `dir` on 127.0.0.1 at a free port; resolves to the server and its URL.
-// With `compress`, gzip-compressed to a browser that takes it, as a web host sends them;
-// `headers` go with every file.
-export async function serve(dir, {compress = false, headers = {}} = {}) {
+// Serves the files of `folder` on 127.0.0.1 at a free port; resolves to the server and its URL.
+// `folder` may be a function that says, at each request, which folder that is. With
+// `compress`, gzip-compressed to a browser that takes it, as a web host sends them; `headers`
+// go with every file.
+export async function serve(folder, {compress = false, headers = {}} = {}) {
   const server = http.createServer(async (request, response) => {
+    const dir = typeof folder === 'function' ? folder() : folder;
     const name = new URL(request.url, 'http://localhost').pathname;
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
     const type = contentTypes[path.extname(file)];
@@ -46,23 +50,27 @@ export const browserName = process.env.INTRO_WEB_BROWSER === 'firefox' ? 'firefo
 export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
 }
+const chromiumArgs = [
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 export function launchBrowser() {
   if (browserName === 'firefox') {
     const executablePath = execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'],
                                         {encoding: 'utf8'}).trim();
     return firefox.launch({executablePath, channel: 'moz-firefox', headless: true});
   }
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: [
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args: chromiumArgs});
+}
+// Chromium with a profile in `userDataDir` that outlives the run, as a user's does: its service
+// workers and their caches stay from one start to the next. A browser context with `options`.
+export function launchChromiumProfile(userDataDir, options = {}) {
+  return chromium.launchPersistentContext(userDataDir, {
+    ...options, executablePath: chromiumPath(), headless: true, args: chromiumArgs,
   });
 }
 

@@ -514,12 +514,23 @@ for (const thread of ['worker', 'main']) {
     return counts;
   }
 
+  // The intro measures the refresh from its first animation frames (the median of their
+  // intervals): the interval it took is one the browser gives, however unevenly the browser
+  // times its frames (Firefox's come 16 and 17 ms apart, around 60 Hz).
   test(`${thread}: at 60 Hz every animation frame shows the next frame, once the refresh is known`, async () => {
     const intro = await openIntro();
     const frames = await framesAfterFirstSecond(intro.page, 3);
     assert.deepEqual(histogram(frames), {1: frames.length - 1});
     const {refreshRate, refreshesPerFrame} = await showState(intro.page);
-    assert.ok(Math.abs(refreshRate - 60) < 1, `refresh measured: ${refreshRate} Hz`);
+    const intervals = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
+    const [shortest, longest] = [Math.min(...intervals), Math.max(...intervals)];
+    const rate = (frames.length - 1) * 1000 / (frames.at(-1)[0] - frames[0][0]);
+    const taken = 1000 / refreshRate;
+    // Timestamps in whole tenths of a millisecond or finer.
+    assert.ok(taken >= shortest - 0.1 && taken <= longest + 0.1,
+              `refresh measured: ${refreshRate.toFixed(2)} Hz (${taken.toFixed(2)} ms), the ` +
+              `animation frames ${shortest.toFixed(2)} to ${longest.toFixed(2)} ms apart, ` +
+              `${rate.toFixed(2)} a second`);
     assert.equal(refreshesPerFrame, 1);
     await closeWithoutErrors(intro);
   });
@@ -642,22 +653,25 @@ async function until(condition, what, timeout = 10000) {
 
 test('the page runs under its own strict Content-Security-Policy and names a stricter one on the console', async () => {
   // [a host's policy besides the page's own, the thread the intro runs on ('' for none), what
-  // the console says in warnings and errors of the page's own, in any order: [type, text]]
+  // the console says in warnings and errors of the page's own, in any order: [type, text]; and
+  // what it says at index.html alone, which has an offline worker]
   const worker = /Policy keeps out its worker \(worker-src needs blob:\); the intro runs on the page's main thread$/;
+  const offline = /Policy keeps out its offline worker \(worker-src needs 'self'\); the page plays only with the network$/;
   const cases = [
-    [null, 'worker', []],
-    ["worker-src 'none'", 'main', [['warning', worker]]],
+    [null, 'worker', [], []],
+    ["worker-src 'none'", 'main', [['warning', worker]], [['warning', offline]]],
     ["script-src 'self' 'unsafe-inline'", '', [
       ['warning', worker],
       ['error', /^intro: cannot start: the page's Content-Security-Policy does not let it compile WebAssembly \(script-src needs 'wasm-unsafe-eval'\)\.$/],
-    ]],
+    ], []],
   ];
-  for (const [policy, thread, said] of cases) {
+  for (const [policy, thread, saidByBoth, saidByIndex] of cases) {
     const {server: host, url: hosted} = await serve(pageDir, {
       headers: policy ? {'Content-Security-Policy': policy} : {},
     });
     try {
       for (const address of [hosted, `${hosted}intro.html`]) {
+        const said = address === hosted ? [...saidByBoth, ...saidByIndex] : saidByBoth;
         const page = await browser.newPage();
         const messages = [];
         page.on('console', (m) => messages.push({type: m.type(), text: m.text()}));

@@ -1,4 +1,5 @@
-// The intro's command line: the screen saver's window ids, and where the show goes.
+// The intro's command line: the screen saver's window ids, where the show goes, and what is
+// answered instead of the show.
 #include <gtest/gtest.h>
 
 #include "command_line.h"
@@ -57,6 +58,8 @@ TEST(CommandLine, TheNamedWindowWinsThenTheSaversThenTheRoot) {
     }
     EXPECT_EQ(parse({"--version", "--help"}).action, CommandLine::Action::usage);
     EXPECT_EQ(parse({"-root", "--version"}).action, CommandLine::Action::version);
+    EXPECT_EQ(parse({"--list-ways", "--version"}).action, CommandLine::Action::version);
+    EXPECT_EQ(parse({"-root", "--list-ways"}).action, CommandLine::Action::list_ways);
 }
 
 }  // namespace

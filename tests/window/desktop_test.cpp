@@ -195,23 +195,37 @@ TEST(Openbox, AWindowOfAnySizeShowsWhatFitsAndTheShowGoesOn) {
 
 // The credit line that cannot be written: the window goes as after Esc, then one line says so
 // and the exit code is 1. Closed, stdout is kept from the X connection that would take its
-// number (the credit line went into it, and the program hung).
+// number (the credit line went into it, and the program hung); past the shell's file size
+// limit or into a pipe whose reader has gone, the program is not killed by SIGXFSZ or SIGPIPE
+// without a word.
 TEST(Openbox, WhereStdoutIsClosedOrFullTheShowEndsAndSaysTheCreditLineWasNotWritten) {
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     WindowManager openbox(x.display());
     ASSERT_TRUE(openbox.ready()) << "openbox did not start";
+    ScratchDir scratch;
     const std::string said = "intro: cannot write the credit line to standard output: ";
-    for (auto [redirect, why] : {std::pair<std::string, std::string>{">&-", "Bad file descriptor"},
-                                 {">/dev/full", "No space left on device"}}) {
-        SCOPED_TRACE(redirect);
-        BackgroundProgram intro("/bin/sh", {"-c", "exec \"$0\" " + redirect, INTRO}, x.display());
+    struct Case {
+        std::string shell;  // runs the intro, "$0"
+        std::string why;
+    } cases[] = {
+        {"exec \"$0\" >&-", "Bad file descriptor"},
+        {"exec \"$0\" >/dev/full", "No space left on device"},
+        // A file already past the limit; stderr, a file too, stays below it.
+        {"head -c 4096 /dev/zero >'" + scratch.path("credit") + "'; ulimit -f 1; exec \"$0\" >>'" +
+             scratch.path("credit") + "'",
+         "File too large"},
+        {"set -o pipefail; \"$0\" | true", "Broken pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        BackgroundProgram intro("/bin/bash", {"-c", c.shell, INTRO}, x.display());
         ASSERT_NE(intro_window(x.display(), 20), "") << intro.err();
         ASSERT_TRUE(shot_with_text(x.display(), 20));
         tap(x.display(), {"Escape"});
         ASSERT_TRUE(intro.wait(20)) << "the intro did not end after Esc";
         EXPECT_EQ(intro.exit_code(), 1);
-        EXPECT_EQ(intro.err(), said + why + "\n");
+        EXPECT_EQ(intro.err(), said + c.why + "\n");
         EXPECT_EQ(intro_window(x.display(), 0), "");
     }
 }
@@ -429,7 +443,9 @@ TEST(Settings, AValueASettingDoesNotTakeIsNamedWithThoseItTakesAndTheExitCodeIs2
     XServer x(640, 480);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const std::string terminal_values = "', not auto, kitty, sixel, blocks or ascii\r\n";
-    const std::string window_values = "', not auto, surface, renderer, wayland or terminal\r\n";
+    const std::string window_values =
+        "', not auto, wayland, x11-render, x11-shared, sdl-surface, sdl-renderer, kitty, sixel, "
+        "blocks, ascii, surface, renderer or terminal\r\n";
     const std::string pace_values = "', not auto, display or vga\r\n";
     const std::string scaling_values = "', not auto or intro\r\n";
     const std::pair<std::string, std::string> settings[] = {

@@ -54,8 +54,17 @@ def cases(runtime):
         ({"INTRO_WINDOW_PATH": "wayland", "XDG_RUNTIME_DIR": runtime},
          *shown(f"INTRO_WINDOW_PATH is 'wayland', and no Wayland compositor at '{runtime}/wayland-0': "
                 "No such file or directory")),
+        ({"INTRO_WINDOW_PATH": "x11-render"}, *shown(f"{NO_X}; {NO_WAYLAND}")),
+        ({"INTRO_WINDOW_PATH": "sixel"}, 1,
+         "intro: no terminal to show the intro on (INTRO_WINDOW_PATH=sixel): stdout is not a terminal"),
         ({"INTRO_TERMINAL": "kity"}, 2,
          "intro: INTRO_TERMINAL is 'kity', not auto, kitty, sixel, blocks or ascii"),
+        ({"INTRO_WINDOW_PATH": "x11"}, 2,
+         "intro: INTRO_WINDOW_PATH is 'x11', not auto, wayland, x11-render, x11-shared, sdl-surface, "
+         "sdl-renderer, kitty, sixel, blocks, ascii, surface, renderer or terminal"),
+        ({"INTRO_WINDOW_PATH": "sixel", "INTRO_TERMINAL": "kitty"}, 2,
+         "intro: INTRO_WINDOW_PATH is 'sixel' and INTRO_TERMINAL 'kitty': they ask for different "
+         "pictures"),
     ]
 
 

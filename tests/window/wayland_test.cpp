@@ -123,6 +123,28 @@ TEST(OwnWaylandClient, WithoutASeatShowsFramesAndSigintEndsTheShowAsEsc) {
     EXPECT_EQ(intro.out(), credit);
 }
 
+// SDL's window on a compositor without a seat: SDL's Wayland driver cannot start there (it
+// crashed), so the intro says why in one line and ends, exit 1.
+TEST(OwnWaylandClient, SdlsWindowForcedWithoutASeatSaysWhy) {
+    Weston weston("", 640, 480, {.pixman = true, .headless = true});
+    ASSERT_TRUE(weston.ready()) << "Weston did not start: " << weston.log();
+    for (const char* path : {"renderer", "surface"}) {
+        SCOPED_TRACE(path);
+        Environment env = weston.client_environment();
+        env.push_back(no_leak_checks);
+        env.emplace_back("INTRO_WINDOW_PATH", path);
+        BackgroundProgram intro(INTRO, {}, "", env);
+        ASSERT_TRUE(intro.wait(20));
+        EXPECT_EQ(intro.exit_code(), 1);
+        EXPECT_EQ(intro.out(), "");
+        std::string said = intro.err();
+        EXPECT_NE(said.find("offers no seat (no keyboard), which SDL's Wayland driver needs"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
+}
+
 // What fails says so in one line: the own client forced where no compositor answers, exit 1;
 // a value INTRO_WINDOW_PATH does not know, exit 2 before anything opens.
 TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
@@ -148,7 +170,8 @@ TEST(OwnWaylandClient, ForcedWhereItCannotBeHadItSaysWhy) {
              "/no-such-compositor' (WAYLAND_DISPLAY): No such file or directory; and stdout is "
              "not a terminal\n"},
         {"windows", there, 2,
-         "intro: INTRO_WINDOW_PATH is 'windows', not auto, surface, renderer, wayland or "
+         "intro: INTRO_WINDOW_PATH is 'windows', not auto, wayland, x11-render, x11-shared, "
+         "sdl-surface, sdl-renderer, kitty, sixel, blocks, ascii, surface, renderer or "
          "terminal\n"},
     };
     for (const Case& c : cases) {

@@ -29,10 +29,4 @@ class Window : public virtual_pc::Display {
     virtual void time_drawing() = 0;
 };
 
-// How the picture reaches the window, as INTRO_WINDOW_PATH says (for tests and benchmarks):
-// auto (or unset), surface or renderer through SDL, or the intro's own Wayland client; or no
-// window at all, the terminal instead (terminal). Throws host::BadSetting for any other value.
-enum class WindowPath : uint8_t { automatic, surface, renderer, wayland, terminal };
-WindowPath window_path();
-
 }  // namespace host::desktop

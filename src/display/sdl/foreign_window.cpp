@@ -29,7 +29,7 @@ class ForeignWindow final : public Window {
         x11::stop_watching(false);
     }
 
-    bool create(::Window id, std::string& error) {
+    bool create(::Window id, std::span<const PresenterFactory> presenters, std::string& error) {
         window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(id));
         if (!window_) {
             error =
@@ -50,7 +50,7 @@ class ForeignWindow final : public Window {
             XFlush(display_);  // the picture goes on a connection of its own
         }
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        presenter_ = surface_presenter(window_, error);
+        presenter_ = first_presenter(window_, presenters, error);
         if (!presenter_) return false;
         events_ = std::make_unique<x11::EventCheck>(display_);
         return true;
@@ -110,6 +110,7 @@ class ForeignWindow final : public Window {
 }  // namespace
 
 std::unique_ptr<desktop::Window> open_foreign_window(virtual_pc::Input& input, uint32_t id,
+                                                     std::span<const PresenterFactory> presenters,
                                                      std::string& error) {
     ::Window window = x11::find_window(id, error);
     if (!window) return nullptr;
@@ -125,7 +126,7 @@ std::unique_ptr<desktop::Window> open_foreign_window(virtual_pc::Input& input, u
     }
     x11::watch_window(window);
     auto foreign = std::make_unique<ForeignWindow>(input);
-    if (!foreign->create(window, error)) return nullptr;
+    if (!foreign->create(window, presenters, error)) return nullptr;
     return foreign;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "event_check.h"
 #include "full_screen_key.h"
@@ -31,33 +32,10 @@ SDL_Point first_window_size() {
     return SDL_Point{size.width, size.height};
 }
 
-// How the picture reaches the window: the way INTRO_WINDOW_PATH forces, or else the surface
-// on X11, where SDL sends our pixels through shared memory, and the renderer elsewhere (Wayland
-// has no surface without it), each the other's fallback.
-std::unique_ptr<Presenter> make_presenter(SDL_Window* window, WindowPath path, std::string& error) {
-    using Make = std::unique_ptr<Presenter> (*)(SDL_Window*, std::string&);
-    Make first = surface_presenter, second = renderer_presenter;
-    if (path == WindowPath::renderer) {
-        first = renderer_presenter;
-        second = nullptr;
-    } else if (path == WindowPath::surface) {
-        second = nullptr;
-    } else if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
-        std::swap(first, second);
-    }
-    std::string why;
-    if (auto presenter = first(window, why)) return presenter;
-    error = "cannot draw into the window: " + why;
-    if (second) {
-        if (auto presenter = second(window, why)) return presenter;
-        error += "; " + why;
-    }
-    return nullptr;
-}
-
 class SdlWindow final : public Window {
   public:
-    SdlWindow(virtual_pc::Input& input, WindowPath path) : input_(input), path_(path) {}
+    SdlWindow(virtual_pc::Input& input, std::span<const PresenterFactory> presenters)
+        : input_(input), presenters_(presenters.begin(), presenters.end()) {}
     ~SdlWindow() override {
         presenter_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -75,7 +53,7 @@ class SdlWindow final : public Window {
             error = "cannot open a window: " + sdl_reason();
             return false;
         }
-        presenter_ = make_presenter(window_, path_, error);
+        presenter_ = first_presenter(window_, presenters_, error);
         if (!presenter_) return false;
         window_manager_ = x11::window_manager_runs(x_display(window_));
         events_ = std::make_unique<x11::EventCheck>(x_display(window_));
@@ -184,7 +162,7 @@ class SdlWindow final : public Window {
     }
 
     virtual_pc::Input& input_;
-    WindowPath path_;
+    std::vector<PresenterFactory> presenters_;  // to try, in order
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
     std::unique_ptr<x11::EventCheck> events_;
@@ -200,8 +178,9 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
-std::unique_ptr<Window> open_window(virtual_pc::Input& input, std::string& error) {
-    WindowPath path = window_path();
+std::unique_ptr<Window> open_window(virtual_pc::Input& input,
+                                    std::span<const PresenterFactory> presenters,
+                                    std::string& error) {
     // The program that runs the show decides what SIGINT and SIGTERM mean.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is our own pixels straight to the window system (on X11 shared
@@ -214,7 +193,7 @@ std::unique_ptr<Window> open_window(virtual_pc::Input& input, std::string& error
         SDL_Quit();
         return nullptr;
     }
-    auto window = std::make_unique<SdlWindow>(input, path);
+    auto window = std::make_unique<SdlWindow>(input, presenters);
     if (!window->create(error)) return nullptr;
     return window;
 }

@@ -10,8 +10,6 @@
 #include "pixel_palette.h"
 #include "sdl_presenters.h"
 #include "sdl_reason.h"
-#include "sdl_x11.h"
-#include "shared_image_presenter.h"
 
 namespace host::sdl {
 
@@ -115,9 +113,6 @@ class SurfacePresenter final : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> surface_presenter(SDL_Window* window, std::string& error) {
-    if (auto shared = x11::shared_image_presenter(x_display(window), x_window(window))) {
-        return shared;
-    }
     if (!SDL_GetWindowSurface(window)) {
         error = "SDL has no surface for the window: " + sdl_reason();
         return nullptr;

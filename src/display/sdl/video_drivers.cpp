@@ -6,7 +6,9 @@
 
 #include "display_failure.h"
 #include "named_displays.h"
+#include "quoted.h"
 #include "sdl_reason.h"
+#include "wayland_seat.h"
 
 namespace host::sdl {
 
@@ -43,12 +45,23 @@ std::string x_failure() {
     return x11::display_failure();
 }
 
+// Why SDL's Wayland driver cannot be had: no compositor answers, or the one that does offers
+// no seat; empty where it may.
+std::string wayland_driver_failure() {
+    std::string why = desktop::wayland_failure();
+    if (why.empty() && !wayland_offers_a_seat()) {
+        why = "the Wayland compositor " + quoted(desktop::wayland_socket().value_or("")) +
+              " offers no seat (no keyboard), which SDL's Wayland driver needs";
+    }
+    return why;
+}
+
 // Why the driver `name`, asked for, cannot show the show; empty where it may.
 std::string why_not(const std::string& name) {
     if (!has_driver(name)) return "not one of SDL's video drivers (" + showing_drivers(", ") + ")";
     if (shows_nothing(name)) return "a driver that shows nothing";
     std::string why;
-    if (SDL_strcasecmp(name.c_str(), "wayland") == 0) why = desktop::wayland_failure();
+    if (SDL_strcasecmp(name.c_str(), "wayland") == 0) why = wayland_driver_failure();
     if (SDL_strcasecmp(name.c_str(), "x11") == 0) why = x_failure();
     return why.empty() ? "" : "and " + why;
 }
@@ -71,7 +84,10 @@ bool choose_video_drivers(std::string& error) {
     if (!asked) {
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
             std::string name = SDL_GetVideoDriver(i);
-            if (shows_nothing(name) || (name == "wayland" && !desktop::wayland_socket())) continue;
+            if (shows_nothing(name)) continue;
+            if (name == "wayland" && (!desktop::wayland_socket() || !wayland_offers_a_seat())) {
+                continue;
+            }
             drivers += (drivers.empty() ? "" : ",") + name;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -110,12 +126,25 @@ std::string why_no_video() {
     std::string why;
     if (x_named || !wayland_named) why = x_failure();
     if (wayland_named || !x_named) {
-        if (std::string wayland = desktop::wayland_failure(); !wayland.empty())
+        if (std::string wayland = wayland_driver_failure(); !wayland.empty())
             why += (why.empty() ? "" : "; ") + wayland;
     }
     // Both there, and SDL still could not start.
     if (why.empty()) why = "SDL cannot show a window" + sdl_reason_beyond_names();
     return why;
+}
+
+std::string video_driver_here(std::string& error) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!choose_video_drivers(error)) return "";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = why_no_video();
+        SDL_Quit();
+        return "";
+    }
+    std::string driver = SDL_GetCurrentVideoDriver();
+    SDL_Quit();
+    return driver;
 }
 
 }  // namespace host::sdl

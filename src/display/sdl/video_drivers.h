@@ -17,4 +17,9 @@ bool choose_video_drivers(std::string& error);
 // Why SDL's video did not start, once it did not.
 std::string why_no_video();
 
+// The video driver SDL would draw the show's window with ("x11", "wayland", "KMSDRM"...), found
+// by starting SDL's video as for the window, and stopping it again: no window is opened. Empty,
+// with `error` saying why, where SDL's video does not start.
+std::string video_driver_here(std::string& error);
+
 }  // namespace host::sdl

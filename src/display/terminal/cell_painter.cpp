@@ -1,12 +1,12 @@
 #include "cell_painter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 #include <tuple>
 
 #include "colour_256.h"
+#include "control_sequences.h"
 
 namespace host::terminal {
 
@@ -31,26 +31,6 @@ constexpr size_t max_ordered_changes = 256;
 // as they are to show.
 constexpr int max_shift = 3;
 constexpr int min_cells_kept_by_shift = 8;
-
-void append_number(std::string& out, int n) {
-    char text[12];
-    auto end = std::to_chars(text, text + sizeof text, n).ptr;
-    out.append(text, end);
-}
-
-int digits(int n) {
-    return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
-}
-
-// ESC [ n x, where n = 1 may be left out.
-int relative_cost(int n) {
-    return n == 1 ? 3 : 3 + digits(n);
-}
-void append_relative(std::string& out, int n, char final_byte) {
-    out += "\x1b[";
-    if (n != 1) append_number(out, n);
-    out += final_byte;
-}
 
 int32_t pack(const Rgb& c) {
     return c.r << 16 | c.g << 8 | c.b;
@@ -132,6 +112,16 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
         fg_ = any;
         cursor_ = -1;
     }
+    take_picture(pixels, changed);
+    if (!redraw_) shift_rows(changed_rows_, out);
+    collect_changes();
+    redraw_ = false;
+    draw_changes(out);
+}
+
+// The cells of the rows that may differ, as they are to show.
+void CellPainter::take_picture(const std::vector<Rgb>& pixels,
+                               const std::vector<uint8_t>* changed) {
     const int width = fit_.width;
     const auto w = static_cast<size_t>(width);
     changed_rows_.assign(static_cast<size_t>(fit_.cell_rows()), 1);
@@ -148,8 +138,12 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
         for (int column = 0; column < width; ++column)
             target_[static_cast<size_t>(row * width + column)] = {top[column], bottom[column]};
     }
-    if (!redraw_) shift_rows(changed_rows_, out);
+}
 
+// The cells to write, grouped by the pen that draws them, blanks last: most are drawn on the
+// way to the stars beside them (see draw_change).
+void CellPainter::collect_changes() {
+    const auto w = static_cast<size_t>(fit_.width);
     changes_.clear();
     for (size_t index = 0; index < target_.size(); ++index) {
         const Cell& cell = target_[index];
@@ -160,52 +154,16 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
         changes_.push_back({form.fg, form.bg, static_cast<int>(index)});
         to_draw_[index] = 1;
     }
-    redraw_ = false;
-
-    // Blanks last: most are drawn on the way to the stars beside them (below).
     std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) {
         const bool a_blank = a.fg == any, b_blank = b.fg == any;
         return std::tie(a_blank, a.fg, a.bg, a.index) < std::tie(b_blank, b.fg, b.bg, b.index);
     });
-    // Cells still to be drawn next to a change that the pen shows as it is (mostly the blanks
-    // a star left beside, above or below where it is now) are drawn on the way, for a byte
-    // and a short movement each instead of a longer one of their own.
-    auto on_the_way = [&](int index) {
-        return to_draw_[static_cast<size_t>(index)] &&
-               !glyph_for_pen(target_[static_cast<size_t>(index)]).empty();
-    };
-    const int rows = fit_.cell_rows();
-    // Such a cell in the rows just above and below `index`, near it; -1 where there is none.
-    auto nearby = [&](int index) {
-        const int row = index / width, column = index % width;
-        for (int r : {row + 1, row - 1}) {
-            for (int c = column - 1; r >= 0 && r < rows && c <= column + 1; ++c) {
-                if (c >= 0 && c < width && on_the_way(r * width + c)) return r * width + c;
-            }
-        }
-        return -1;
-    };
-    auto draw_change = [&](const Change& change) {
-        int first = change.index;
-        const int row_start = first - first % width;
-        while (first > row_start && change.index - first < max_drawn_on_the_way &&
-               on_the_way(first - 1))
-            --first;
-        move_to(first, out);
-        int last = change.index;
-        while (cursor_ >= first && cursor_ <= change.index)
-            draw(cursor_, out);
-        for (int next = change.index + 1; cursor_ == next && on_the_way(next); ++next)
-            draw(last = next, out);
-        // And those above and below.
-        for (int near = nearby(last); near >= 0; near = nearby(last)) {
-            move_to(near, out);
-            draw(last = near, out);
-        }
-    };
-    // Within the changes that one pen draws (the same colours, or a background that is any),
-    // each next is the one the cursor reaches in the fewest bytes; in reading order where many
-    // share a pen, as when the picture is drawn whole.
+}
+
+// Within the changes that one pen draws (the same colours, or a background that is any), each
+// next is the one the cursor reaches in the fewest bytes; in reading order where many share a
+// pen, as when the picture is drawn whole.
+void CellPainter::draw_changes(std::string& out) {
     for (size_t group = 0; group < changes_.size();) {
         size_t end = group + 1;
         Colour bg = changes_[group].bg;
@@ -224,9 +182,51 @@ void CellPainter::paint(const std::vector<Rgb>& pixels, std::string& out,
                     best_cost = cost;
                 }
             }
-            if (to_draw_[static_cast<size_t>(changes_[next].index)]) draw_change(changes_[next]);
+            if (to_draw_[static_cast<size_t>(changes_[next].index)])
+                draw_change(changes_[next], out);
         }
         group = end;
+    }
+}
+
+// A cell still to be drawn that the pen shows as it is (mostly the blanks a star left beside,
+// above or below where it is now): drawn on the way to a change next to it, for a byte and a
+// short movement instead of a longer one of its own.
+bool CellPainter::on_the_way(int index) const {
+    return to_draw_[static_cast<size_t>(index)] &&
+           !glyph_for_pen(target_[static_cast<size_t>(index)]).empty();
+}
+
+// Such a cell in the rows just above and below `index`, near it; -1 where there is none.
+int CellPainter::nearby(int index) const {
+    const int width = fit_.width, rows = fit_.cell_rows();
+    const int row = index / width, column = index % width;
+    for (int r : {row + 1, row - 1}) {
+        for (int c = column - 1; r >= 0 && r < rows && c <= column + 1; ++c) {
+            if (c >= 0 && c < width && on_the_way(r * width + c)) return r * width + c;
+        }
+    }
+    return -1;
+}
+
+// The change, with the cells on the way to its left, right, above and below it.
+void CellPainter::draw_change(const Change& change, std::string& out) {
+    const int width = fit_.width;
+    int first = change.index;
+    const int row_start = first - first % width;
+    while (first > row_start && change.index - first < max_drawn_on_the_way &&
+           on_the_way(first - 1))
+        --first;
+    move_to(first, out);
+    int last = change.index;
+    while (cursor_ >= first && cursor_ <= change.index)
+        draw(cursor_, out);
+    for (int next = change.index + 1; cursor_ == next && on_the_way(next); ++next)
+        draw(last = next, out);
+    // And those above and below.
+    for (int near = nearby(last); near >= 0; near = nearby(last)) {
+        move_to(near, out);
+        draw(last = near, out);
     }
 }
 
@@ -258,7 +258,7 @@ void CellPainter::shift_rows(const std::vector<uint8_t>& rows, std::string& out)
         move_to(first, out);
         // Blanks come in at the terminal's edge in the background colour.
         if (bg_ != 0) set_black_background(out);
-        append_relative(out, best_shift, 'P');
+        append_count(out, best_shift, 'P');
         std::copy(shown + best_shift, shown + width, shown);
         for (int column = width - best_shift; column < width; ++column)
             to_draw_[static_cast<size_t>(first + column)] = 1;
@@ -295,7 +295,7 @@ CellPainter::Move CellPainter::plan_move(int from, int to) const {
     Move move;
     move.row = fit_.top + to / width + 1;
     move.column = fit_.left + to % width + 1;  // from 1
-    const int absolute = 4 + digits(move.row) + digits(move.column);
+    const int absolute = cursor_to_bytes(move.row, move.column);
     move.cost = absolute;
     if (from < 0) return move;
     const int from_row = fit_.top + from / width + 1, from_column = fit_.left + from % width + 1;
@@ -309,7 +309,7 @@ CellPainter::Move CellPainter::plan_move(int from, int to) const {
         column_cost = -right;
     } else if (right != 0) {
         move.column_way = Move::relative;
-        column_cost = relative_cost(std::abs(right));
+        column_cost = count_bytes(std::abs(right));
         if (3 + digits(move.column) < column_cost) {
             move.column_way = Move::absolute;
             column_cost = 3 + digits(move.column);
@@ -318,7 +318,7 @@ CellPainter::Move CellPainter::plan_move(int from, int to) const {
     int row_cost = 0;
     if (down != 0) {
         move.row_way = Move::relative;
-        row_cost = relative_cost(std::abs(down));
+        row_cost = count_bytes(std::abs(down));
         if (down > 0 && down < row_cost) {
             move.row_way = Move::line_feeds;
             row_cost = down;
@@ -343,11 +343,7 @@ CellPainter::Move CellPainter::plan_move(int from, int to) const {
 
 void CellPainter::append_move(const Move& move, std::string& out) {
     if (move.whole) {
-        out += "\x1b[";
-        append_number(out, move.row);
-        out += ';';
-        append_number(out, move.column);
-        out += 'H';
+        append_cursor_to(out, move.row, move.column);
         return;
     }
     switch (move.row_way) {
@@ -358,12 +354,10 @@ void CellPainter::append_move(const Move& move, std::string& out) {
             out += "\x1bM";
             break;
         case Move::relative:
-            append_relative(out, std::abs(move.down), move.down > 0 ? 'B' : 'A');
+            append_count(out, std::abs(move.down), move.down > 0 ? 'B' : 'A');
             break;
         case Move::absolute:
-            out += "\x1b[";
-            append_number(out, move.row);
-            out += 'd';
+            append_control(out, move.row, 'd');
             break;
         default:
             break;
@@ -373,12 +367,10 @@ void CellPainter::append_move(const Move& move, std::string& out) {
             out.append(static_cast<size_t>(-move.right), '\b');
             break;
         case Move::relative:
-            append_relative(out, std::abs(move.right), move.right > 0 ? 'C' : 'D');
+            append_count(out, std::abs(move.right), move.right > 0 ? 'C' : 'D');
             break;
         case Move::absolute:
-            out += "\x1b[";
-            append_number(out, move.column);
-            out += 'G';
+            append_control(out, move.column, 'G');
             break;
         default:
             break;

@@ -53,6 +53,12 @@ class CellPainter {
         int index;  // row * width + column
     };
 
+    void take_picture(const std::vector<Rgb>& pixels, const std::vector<uint8_t>* changed);
+    void collect_changes();
+    void draw_changes(std::string& out);
+    bool on_the_way(int index) const;
+    int nearby(int index) const;
+    void draw_change(const Change& change, std::string& out);
     void shift_rows(const std::vector<uint8_t>& rows, std::string& out);
     void append_colour(std::string& out, Colour c) const;
     void set_black_background(std::string& out);

@@ -1,10 +1,11 @@
 #include "key_decoder.h"
 
+#include <string_view>
+
 namespace host::terminal {
 
 namespace {
 
-constexpr uint8_t esc_byte = 0x1B;
 constexpr uint8_t ctrl_c = 0x03;
 constexpr uint8_t ctrl_backslash = 0x1C;
 constexpr uint8_t ctrl_z = 0x1A;
@@ -40,17 +41,6 @@ KeyEvent key_for_character(uint8_t c) {
         }
     }
     return {};
-}
-
-// Keys that no answer holds, whatever it is cut short by.
-bool is_signal_key(uint8_t c) {
-    return c == ctrl_c || c == ctrl_backslash || c == ctrl_z;
-}
-
-// The bytes that begin a sequence or a string after ESC.
-bool begins_sequence(uint8_t c) {
-    return c == '[' || c == 'O' || c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X' ||
-           c == esc_byte;
 }
 
 // A byte typed on its own: a character, Enter, Tab, Backspace or a Ctrl combination.
@@ -147,128 +137,53 @@ KeyEvent key_for_final(uint8_t final_byte) {
     }
 }
 
+// ESC [ parameters final: a key, or the device attributes (CSI ? ... c) among the answers
+// (those start with < = > or ?).
+KeyEvent key_for_control(std::string_view parameters, uint8_t final_byte) {
+    if (!parameters.empty() && parameters[0] >= 0x3C && parameters[0] <= 0x3F) {
+        return parameters[0] == '?' && final_byte == 'c' ? KeyEvent{KeyEvent::attributes}
+                                                         : KeyEvent{};
+    }
+    if (final_byte != '~') return key_for_final(final_byte);
+    int n = 0;  // the first parameter
+    for (size_t i = 0; i < parameters.size() && n < 1000; ++i) {
+        if (parameters[i] < '0' || parameters[i] > '9') break;
+        n = n * 10 + (parameters[i] - '0');
+    }
+    return key_for_tilde(n);
+}
+
 }  // namespace
 
-KeyEvent KeyDecoder::begin(State sequence) {
-    state_ = sequence;
-    length_ = 0;
-    ++sequences_;
-    return {};
-}
-
-void KeyDecoder::drop_sequence() {
-    if (!in_sequence()) return;
-    state_ = State::ground;
-    flooded_ = true;
-}
-
 KeyEvent KeyDecoder::feed(uint8_t byte) {
-    if (state_ != State::ground && is_signal_key(byte)) {
-        state_ = State::ground;  // what it cut short is dropped
-        return key_for_byte(byte);
-    }
-    if (in_sequence() && ++length_ > max_sequence_bytes) {
-        drop_sequence();
-        return feed(byte);
-    }
-    switch (state_) {
-        case State::ground:
-            if (byte == esc_byte) {
-                state_ = State::escape;
-                return {};
-            }
-            return key_for_byte(byte);
-
-        case State::escape:
-            if (byte == '[') {
-                parameter_ = 0;
-                in_first_parameter_ = true;
-                private_ = false;
-                question_ = false;
-                return begin(State::csi);
-            }
-            if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
-                return begin(State::string);
-            }
-            if (byte == 'O') return begin(State::ss3);
-            if (byte == esc_byte) return {KeyEvent::esc};  // Esc twice: the second may be alone
-            state_ = State::ground;
-            // Among the bytes of a dropped sequence, the one after an ESC is theirs.
-            if (flooded_) return {KeyEvent::esc};
-            return key_for_byte(byte);  // Alt with a key: the key
-
-        case State::ss3:
-            state_ = State::ground;
-            return key_for_final(byte);
-
-        case State::linux_function_key:
-            state_ = State::ground;
-            if (byte >= 'A' && byte <= 'E') return key(static_cast<uint8_t>(0x3B + byte - 'A'));
-            return {};
-
-        case State::string:
-            if (byte == esc_byte) state_ = State::string_escape;
-            if (byte == 0x07) state_ = State::ground;
-            return {};
-
-        case State::string_escape:
-            if (byte == '\\') {
-                state_ = State::ground;
-                return {};
-            }
-            if (begins_sequence(byte)) {  // the string was cut short: the ESC begins the next
-                state_ = State::escape;
-                return feed(byte);
-            }
-            // An ESC that neither ends the string nor begins anything: the Esc key, typed into
-            // a string that would not end.
-            state_ = State::ground;
+    const EscapeToken token = tokens_.feed(byte);
+    switch (token.kind) {
+        case EscapeToken::plain:
+            return key_for_byte(token.byte);
+        case EscapeToken::escape:
             return {KeyEvent::esc};
-
-        case State::csi:
-            if (byte >= 0x3C && byte <= 0x3F && parameter_ == 0 && in_first_parameter_) {
-                private_ = true;
-                question_ = byte == '?';
-                in_first_parameter_ = false;
-                return {};
+        case EscapeToken::escaped:
+            // Among the bytes of a dropped sequence, the one after an ESC is theirs.
+            if (tokens_.flooded()) return {KeyEvent::esc};
+            return key_for_byte(token.byte);  // Alt with a key: the key
+        case EscapeToken::control:
+            return key_for_control(token.body, token.byte);
+        case EscapeToken::ss3:
+            return key_for_final(token.byte);
+        case EscapeToken::linux_key:
+            if (token.byte >= 'A' && token.byte <= 'E') {
+                return key(static_cast<uint8_t>(0x3B + token.byte - 'A'));  // F1..F5
             }
-            if (byte >= 0x30 && byte <= 0x3F) {  // parameters
-                if (byte >= '0' && byte <= '9' && in_first_parameter_ && parameter_ < 1000) {
-                    parameter_ = parameter_ * 10 + (byte - '0');
-                } else {
-                    in_first_parameter_ = false;
-                }
-                return {};
-            }
-            if (byte >= 0x20 && byte <= 0x2F) {  // intermediates
-                in_first_parameter_ = false;
-                return {};
-            }
-            if (byte == '[' && parameter_ == 0 && in_first_parameter_) {
-                state_ = State::linux_function_key;  // the Linux console's F1..F5
-                return {};
-            }
-            state_ = State::ground;
-            if (byte >= 0x40 && byte <= 0x7E) return finish_csi(byte);
-            // Not part of a sequence: the sequence is dropped and the byte read anew.
-            return feed(byte);
+            return {};
+        case EscapeToken::string:  // answers
+        case EscapeToken::none:
+            break;
     }
     return {};
-}
-
-KeyEvent KeyDecoder::finish_csi(uint8_t final_byte) {
-    if (private_)
-        return question_ && final_byte == 'c' ? KeyEvent{KeyEvent::attributes} : KeyEvent{};
-    if (final_byte == '~') return key_for_tilde(parameter_);
-    return key_for_final(final_byte);
 }
 
 KeyEvent KeyDecoder::timeout() {
-    // An ESC after a string cut short is as alone as any other.
-    bool lone_esc = state_ == State::escape || state_ == State::string_escape;
-    state_ = State::ground;
-    flooded_ = false;  // the terminal paused
-    return lone_esc ? KeyEvent{KeyEvent::esc} : KeyEvent{};
+    return tokens_.pause().kind == EscapeToken::escape ? KeyEvent{KeyEvent::esc} : KeyEvent{};
 }
 
 }  // namespace host::terminal

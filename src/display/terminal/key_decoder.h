@@ -15,12 +15,11 @@
 // come (until the terminal pauses).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-namespace host::terminal {
+#include "escape_tokenizer.h"
 
-inline constexpr size_t max_sequence_bytes = 4096;
+namespace host::terminal {
 
 struct KeyEvent {
     enum Kind : uint8_t {
@@ -45,40 +44,20 @@ class KeyDecoder {
     // True while the bytes so far may still become a longer sequence: the caller waits a short
     // time for more, and calls timeout() if none comes.
     // Also while the bytes of a dropped sequence come: the wait tells when the terminal pauses.
-    bool waiting() const { return state_ != State::ground || flooded_; }
+    bool waiting() const { return tokens_.waiting() || tokens_.flooded(); }
     // No byte came in time: a lone 1Bh is the Esc key (also after a string cut short); a
     // sequence cut short is dropped.
     KeyEvent timeout();
 
     // Whether a sequence or a string is being read (more than an ESC), and which: the number
     // changes with each one begun.
-    bool in_sequence() const { return state_ > State::escape; }
-    uint32_t sequence_number() const { return sequences_; }
+    bool in_sequence() const { return tokens_.in_sequence(); }
+    uint32_t sequence_number() const { return tokens_.sequence_number(); }
     // The sequence or string being read is dropped: the bytes after it are keys.
-    void drop_sequence();
+    void drop_sequence() { tokens_.drop(); }
 
   private:
-    enum class State : uint8_t {
-        ground,
-        escape,
-        // Sequences and strings:
-        csi,
-        ss3,
-        linux_function_key,
-        string,         // DCS, OSC, APC, PM or SOS: up to ST (ESC \) or BEL
-        string_escape,  // an ESC inside such a string
-    };
-    KeyEvent finish_csi(uint8_t final_byte);
-    KeyEvent begin(State sequence);
-
-    State state_ = State::ground;
-    int parameter_ = 0;  // the first numeric parameter of a CSI sequence
-    bool in_first_parameter_ = true;
-    bool private_ = false;   // the CSI sequence starts with < = > or ?: an answer, not a key
-    bool question_ = false;  // it starts with ?
-    size_t length_ = 0;      // the bytes of the sequence so far
-    uint32_t sequences_ = 0;
-    bool flooded_ = false;  // a sequence was dropped, and the terminal has not paused since
+    EscapeTokenizer tokens_;
 };
 
 }  // namespace host::terminal

@@ -1,12 +1,17 @@
 #include "key_presses.h"
 
+#include "pc_keyboard.h"
+
 namespace host::terminal {
 
 namespace {
 
-constexpr uint8_t esc_make = 0x01;
-constexpr uint8_t extended_prefix = 0xE0;
-constexpr uint8_t break_bit = 0x80;
+constexpr keyboard::PcKey esc_key = keyboard::plain_key(0x01);
+
+keyboard::PcKey pc_key(const KeyEvent& event) {
+    return event.extended ? keyboard::extended_key(event.scan_code)
+                          : keyboard::plain_key(event.scan_code);
+}
 
 }  // namespace
 
@@ -15,18 +20,16 @@ void KeyPresses::press(const KeyEvent& event) {
     release();
     if (event.kind == KeyEvent::esc) {
         esc_pressed_ = true;  // and held to the end
-        input_.key(esc_make);
+        keyboard::send_key(esc_key, true, input_);
         return;
     }
-    if (event.extended) input_.key(extended_prefix);
-    input_.key(event.scan_code);
+    keyboard::send_key(pc_key(event), true, input_);
     held_ = event;
 }
 
 void KeyPresses::release() {
     if (!holding()) return;
-    if (held_.extended) input_.key(extended_prefix);
-    input_.key(static_cast<uint8_t>(held_.scan_code | break_bit));
+    keyboard::send_key(pc_key(held_), false, input_);
     held_ = {};
 }
 

@@ -1,5 +1,5 @@
 // Reads the keyboard from the terminal on a thread of its own and plays the keys into the
-// PC's keyboard controller as scan code set 1 (see KeyPresses). Ctrl+C,
+// PC's keyboard controller as scan code set 1 (see KeyPresses, pc_keyboard.h). Ctrl+C,
 // Ctrl+Backslash and Ctrl+Z come as bytes in raw mode; they are raised as SIGINT, SIGQUIT and
 // SIGTSTP (to the process group, which a shell stops as one job), as the terminal would.
 // The terminal's device attributes, which the display asks for after each frame, are told to

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base64.h"
+#include "control_sequences.h"
 
 namespace host::terminal {
 
@@ -86,7 +87,7 @@ void KittyEncoder::place(const TerminalGeometry& terminal) {
 void KittyEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     if (layout_.width <= 0 || layout_.height <= 0) return;
     if (clear_) {
-        out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+        out += clear_in_black;
         clear_ = false;
     }
     const int width = layout_.width, height = layout_.height;
@@ -114,8 +115,7 @@ void KittyEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     }
 
     // The cursor to the first cell; there it stays.
-    out +=
-        "\x1b[" + std::to_string(layout_.row + 1) + ';' + std::to_string(layout_.column + 1) + 'H';
+    append_cursor_to(out, layout_.row + 1, layout_.column + 1);
     const std::string keys = "a=T,f=24,q=2,C=1,i=" + std::to_string(kitty_image_id) +
                              ",p=1,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
                              ",c=" + std::to_string(layout_.columns) +

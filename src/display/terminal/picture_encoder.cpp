@@ -13,7 +13,7 @@ std::unique_ptr<PictureEncoder> make_encoder(PictureMode mode, const SixelLimits
         case PictureMode::kitty:
             return std::make_unique<KittyEncoder>(kitty_shared_memory);
         case PictureMode::sixel:
-            return std::make_unique<SixelEncoder>(sixel, sixel_habits(terminal_name));
+            return std::make_unique<SixelEncoder>(sixel, terminal_quirks(terminal_name));
         case PictureMode::blocks_256:
             return std::make_unique<BlockEncoder>(ColourCodes::palette_256);
         case PictureMode::ascii:

@@ -8,16 +8,10 @@
 #include <string_view>
 
 #include "picture.h"
+#include "terminal_geometry.h"
 #include "video_out.h"
 
 namespace host::terminal {
-
-// The terminal's size in character cells, and a cell's size in pixels (0 when not known).
-struct TerminalGeometry {
-    int columns = 0, rows = 0;
-    int cell_width = 0, cell_height = 0;
-    bool operator==(const TerminalGeometry&) const = default;
-};
 
 class PictureEncoder {
   public:

@@ -1,17 +1,39 @@
 #include "picture_mode.h"
 
-#include <term.h>
-
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "setting.h"
 
 namespace host::terminal {
 
+namespace {
+
+// In the order of ModeSetting's values.
+constexpr std::string_view mode_names[] = {"auto", "kitty", "sixel", "blocks", "ascii"};
+
+const host::CheckedSetting checked_mode{[] { mode_setting(); }};
+
+}  // namespace
+
 ModeSetting mode_setting() {
-    // In the order of ModeSetting's values.
-    return static_cast<ModeSetting>(
-        host::setting("INTRO_TERMINAL", {"auto", "kitty", "sixel", "blocks", "ascii"}));
+    auto asked = static_cast<ModeSetting>(
+        host::setting("INTRO_TERMINAL", mode_names, std::size(mode_names)));
+    // INTRO_WINDOW_PATH=sixel asks for sixels as INTRO_TERMINAL=sixel does.
+    const char* way = std::getenv("INTRO_WINDOW_PATH");
+    for (size_t mode = 1; way && mode < std::size(mode_names); ++mode) {
+        if (mode_names[mode] != way) continue;
+        if (asked != ModeSetting::automatic && asked != static_cast<ModeSetting>(mode)) {
+            throw host::BadSetting("INTRO_WINDOW_PATH is '" + std::string(way) +
+                                   "' and INTRO_TERMINAL '" +
+                                   std::string(mode_names[static_cast<size_t>(asked)]) +
+                                   "': they ask for different pictures");
+        }
+        return static_cast<ModeSetting>(mode);
+    }
+    return asked;
 }
 
 PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
@@ -42,16 +64,6 @@ bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb) {
         return true;
     }
     return terminfo_rgb;
-}
-
-bool terminfo_has_rgb() {
-    int error = 0;
-    // With somewhere to put the error, setupterm prints nothing.
-    if (setupterm(nullptr, -1, &error) != 0) return false;
-    char name[] = "RGB";
-    bool rgb = tigetflag(name) > 0;
-    del_curterm(cur_term);
-    return rgb;
 }
 
 }  // namespace host::terminal

@@ -11,8 +11,9 @@ namespace host::terminal {
 
 enum class ModeSetting : uint8_t { automatic, kitty, sixel, blocks, ascii };
 
-// INTRO_TERMINAL: auto (or unset), kitty, sixel, blocks or ascii. Throws host::BadSetting for any
-// other value.
+// INTRO_TERMINAL: auto (or unset), kitty, sixel, blocks or ascii; or the one of them that
+// INTRO_WINDOW_PATH names, as a way to watch. Throws host::BadSetting for any other value, or
+// where the two name different ones.
 ModeSetting mode_setting();
 
 // Graphics where the terminal said it shows them and its cell size in pixels is known; half
@@ -23,7 +24,5 @@ PictureMode choose_mode(ModeSetting setting, const TerminalAbilities& abilities,
 
 // COLORTERM says truecolor or 24bit, or the terminal's terminfo entry has the flag RGB.
 bool says_24_bit_colour(const char* colorterm, bool terminfo_rgb);
-// The RGB flag of the terminfo entry of TERM.
-bool terminfo_has_rgb();
 
 }  // namespace host::terminal

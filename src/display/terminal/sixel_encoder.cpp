@@ -5,14 +5,11 @@
 #include <numeric>
 
 #include "colour_256.h"
+#include "control_sequences.h"
 
 namespace host::terminal {
 
 namespace {
-
-void append_number(std::string& out, int n) {
-    out += std::to_string(n);
-}
 
 // `count` sixels of the same bits; repeated as they are where that is no longer.
 void append_run(std::string& out, char sixel, int count) {
@@ -141,7 +138,7 @@ void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     if (picture_width_ <= 0 || picture_height_ <= 0) return;
     const uint8_t* drawn = source(frame);
     choose_registers(frame, drawn);
-    if (redraw_) out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+    if (redraw_) out += clear_in_black;
     const bool all = redraw_;
 
     // Each pixel's colour as sent (in percent), against the one it showed last.
@@ -192,41 +189,73 @@ void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
 void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bool all,
                                  std::string& out) {
     const int cell_height = terminal_.cell_height;
-    const int top = first * cell_height;
-    const int height = count * cell_height;
+    Strips strips;
+    strips.top = first * cell_height;
+    strips.height = count * cell_height;
+    strips.source_first = std::min(source_height_, strips.top / fit_.scale_y);
+    strips.all = all;
+    const int source_end =
+        std::min(source_height_, (strips.top + strips.height + fit_.scale_y - 1) / fit_.scale_y);
 
-    out += "\x1b[";
-    append_number(out, (fit_.top + top) / cell_height + 1);
-    out += ';';
-    append_number(out, fit_.left / terminal_.cell_width + 1);
-    out += "H\x1bP0;1;0q\"1;1;";
+    append_cursor_to(out, (fit_.top + strips.top) / cell_height + 1,
+                     fit_.left / terminal_.cell_width + 1);
+    out += "\x1bP0;1;0q\"1;1;";
     append_number(out, picture_width_);
     out += ';';
-    append_number(out, height);
-    // The pixels drawn, at the source's own size, in their registers; those left out also
-    // flagged `may_be_drawn` (in their register, which shows them as they are), and the
-    // black that fills the picture out `none` where it is left out.
-    constexpr uint16_t none = 256, may_be_drawn = 512;
-    const uint16_t black = register_of_[fill];
-    const int source_first = std::min(source_height_, top / fit_.scale_y);
-    const int source_end =
-        std::min(source_height_, (top + height + fit_.scale_y - 1) / fit_.scale_y);
+    append_number(out, strips.height);
     bool defined[256] = {};
-    if (all) defined[black] = true;
+    mark_shown(source, strips, source_end, defined);
+    append_registers(defined, out);
+
+    const uint16_t black = register_of_[fill];
+    int selected = -1;  // the colour register selected, which a band's end keeps
+    for (int band_top = 0; band_top < strips.height; band_top += 6) {
+        gather_band(strips, band_top, band_);
+        int selected_as_they_are = selected;
+        band_as_they_are_.clear();
+        over_black_ = band_;
+        append_passes(band_, band_.left, selected_as_they_are, band_as_they_are_);
+        band_over_black_.clear();
+        int selected_over_black = black;
+        const bool over_black = append_over_black(over_black_, defined, selected, band_over_black_,
+                                                  selected_over_black);
+        if (over_black && band_over_black_.size() < band_as_they_are_.size()) {
+            out += band_over_black_;
+            selected = selected_over_black;
+        } else {
+            out += band_as_they_are_;
+            selected = selected_as_they_are;
+        }
+        if (band_top + 6 < strips.height) out += '-';
+    }
+    out += "\x1b\\";
+    if (quirks_.may_add_a_border) append_border(first, count, out);
+}
+
+// The pixels drawn, at the source's own size, in their registers; those left out also flagged
+// `may_be_drawn` (in their register, which shows them as they are). `defined`: the registers
+// the picture draws in.
+void SixelEncoder::mark_shown(const uint8_t* source, const Strips& strips, int source_end,
+                              bool (&defined)[256]) {
+    if (strips.all) defined[register_of_[fill]] = true;
     std::vector<uint16_t>& shown = drawn_;
-    shown.resize(static_cast<size_t>(source_width_ * (source_end - source_first)));
-    for (int y = source_first; y < source_end; ++y) {
+    shown.resize(static_cast<size_t>(source_width_ * (source_end - strips.source_first)));
+    for (int y = strips.source_first; y < source_end; ++y) {
         for (int x = 0; x < source_width_; ++x) {
             const size_t i = static_cast<size_t>(y * source_width_ + x);
             uint16_t r = register_of_[source[i]];
-            const bool left_out = habits_.keeps_what_is_left_out
+            const bool left_out = quirks_.keeps_what_is_left_out
                                       ? colours_[i] == last_colours_[i]
                                       : colours_[i] == 0 && last_colours_[i] == 0;
-            shown[static_cast<size_t>((y - source_first) * source_width_ + x)] =
-                !all && left_out ? static_cast<uint16_t>(r | may_be_drawn) : r;
-            if (all || !left_out) defined[r] = true;
+            shown[static_cast<size_t>((y - strips.source_first) * source_width_ + x)] =
+                !strips.all && left_out ? static_cast<uint16_t>(r | may_be_drawn) : r;
+            if (strips.all || !left_out) defined[r] = true;
         }
     }
+}
+
+// The picture's colour registers: those it draws in, each defined in percent.
+void SixelEncoder::append_registers(const bool (&defined)[256], std::string& out) const {
     for (size_t r = 0; r < registers_.size(); ++r) {
         if (!defined[r]) continue;
         out += '#';
@@ -238,189 +267,160 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
         out += ';';
         append_number(out, registers_[r][2]);
     }
+}
 
-    // Each band of six rows, worked out at the source's own width: a column of the source is
-    // scale_x columns of the picture, and one more column, as wide as it takes, fills the
-    // picture out in black.
-    const int fill_width = picture_width_ - fit_.width;
-    const int columns = source_width_ + (fill_width > 0 ? 1 : 0);
-    auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
-    const uint16_t filling = all ? black : none;
-    uint16_t band[6][virtual_pc::frame_width + 1];
-    // Each column's colours in the band: the rows each is to be drawn in (`bits`, until drawn)
-    // and those it may be drawn in (`can`: those and the rows left out that show that colour).
-    struct Sixel {
-        uint16_t colour;
-        uint8_t bits, can;
-    };
-    Sixel sixels[virtual_pc::frame_width + 1][6];
-    uint8_t counts[virtual_pc::frame_width + 1];
-    int selected = -1;  // the colour register selected, which a band's end keeps
-    for (int band_top = 0; band_top < height; band_top += 6) {
-        int rows = std::min(6, height - band_top);
-        for (int y = 0; y < rows; ++y) {
-            int row = top + band_top + y;
-            if (row < fit_.height) {
-                const uint16_t* from =
-                    shown.data() + (row / fit_.scale_y - source_first) * source_width_;
-                std::copy_n(from, source_width_, band[y]);
-            } else {
-                std::fill_n(band[y], source_width_, filling);
-            }
-            if (fill_width > 0) band[y][source_width_] = filling;
+// A band of six rows (or fewer, at the bottom), worked out at the source's own width: a
+// column of the source is scale_x columns of the picture, and one more column, as wide as it
+// takes, fills the picture out in black (`none` where it is left out).
+void SixelEncoder::gather_band(const Strips& strips, int band_top, Band& band) const {
+    const uint16_t filling = strips.all ? register_of_[fill] : none;
+    band.rows = std::min(6, strips.height - band_top);
+    band.columns = source_width_ + (picture_width_ > fit_.width ? 1 : 0);
+    band.left = 0;
+    const uint16_t* from[6] = {};  // the rows of the band, nullptr where they fill it out
+    for (int y = 0; y < band.rows; ++y) {
+        const int row = strips.top + band_top + y;
+        if (row < fit_.height) {
+            from[y] =
+                drawn_.data() +
+                static_cast<size_t>((row / fit_.scale_y - strips.source_first) * source_width_);
         }
-        int left = 0;  // sixels still to be drawn
-        for (int x = 0; x < columns; ++x) {
-            uint8_t n = 0;
-            for (int y = 0; y < rows; ++y) {
-                const uint16_t v = band[y][x];
-                if (v == none) continue;
-                const auto r = static_cast<uint16_t>(v & 0xFF);
-                uint8_t k = 0;
-                while (k < n && sixels[x][k].colour != r)
-                    ++k;
-                if (k == n) sixels[x][n++] = {r, 0, 0};
-                const auto bit = static_cast<uint8_t>(1 << y);
-                if (!(v & may_be_drawn)) {
-                    left += sixels[x][k].bits == 0;
-                    sixels[x][k].bits |= bit;
-                }
-                sixels[x][k].can |= bit;
-            }
-            counts[x] = n;
-        }
-        // The rows of column x that colour may be drawn in.
-        auto can_draw = [&](int x, int colour) {
-            for (uint8_t i = 0; i < counts[x]; ++i)
-                if (sixels[x][i].colour == colour) return sixels[x][i].can;
-            return uint8_t{0};
-        };
-        // The band drawn as it is, or over black: black across the whole band first (where
-        // black changed in it), then every pixel of the band that is not black.
-        Sixel as_they_are[virtual_pc::frame_width + 1][6];
-        std::memcpy(as_they_are, sixels, sizeof sixels);
-        auto draw_passes = [&](int left_to_draw, int& chosen, std::string& to) {
-            // Each pass across the band draws a colour in each column that still has one (the
-            // colour being drawn where it can), switching colours on the way; the next pass begins
-            // at the band's left edge again. A run of one sixel goes on through the columns where
-            // it draws only what they show already, when that is shorter.
-            for (bool first_pass = true; left_to_draw > 0; first_pass = false) {
-                if (!first_pass) to += '$';
-                int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
-                uint8_t must = 0, may = 0;     // the rows it draws, and those it may draw
-                int gap = 0;                   // columns passed over since, in pixels
-                uint8_t gap_may = 0;           // the rows the run may draw through them
-                for (int x = 0; x < columns; ++x) {
-                    int k = -1;
-                    for (int i = 0; i < counts[x]; ++i) {
-                        if (sixels[x][i].bits && (k < 0 || sixels[x][i].colour == run_colour))
-                            k = i;
-                    }
-                    if (k < 0) {
-                        gap_may = gap == 0
-                                      ? can_draw(x, run_colour)
-                                      : static_cast<uint8_t>(gap_may & can_draw(x, run_colour));
-                        gap += width_of(x);
-                        continue;
-                    }
-                    Sixel& sixel = sixels[x][k];
-                    const uint8_t need = sixel.bits;
-                    sixel.bits = 0;
-                    --left_to_draw;
-                    if (run > 0 && sixel.colour == run_colour) {
-                        const auto m = static_cast<uint8_t>(must | need);
-                        const auto can =
-                            static_cast<uint8_t>(may & sixel.can & (gap ? gap_may : 0x3F));
-                        if ((m & ~can) == 0) {
-                            run += gap + width_of(x);
-                            gap = 0;
-                            must = m;
-                            may = can;
-                            continue;
-                        }
-                    }
-                    append_run(to, static_cast<char>('?' + must), run);
-                    append_run(to, '?', gap);
-                    gap = 0;
-                    if (sixel.colour != chosen) {
-                        to += '#';
-                        append_number(to, sixel.colour);
-                        chosen = sixel.colour;
-                    }
-                    run_colour = sixel.colour;
-                    must = need;
-                    may = sixel.can;
-                    run = width_of(x);
-                }
-                append_run(to, static_cast<char>('?' + must), run);
-            }
-        };
-        int selected_as_they_are = selected;
-        band_as_they_are_.clear();
-        draw_passes(left, selected_as_they_are, band_as_they_are_);
-        band_over_black_.clear();
-        int selected_over_black = black;
-        // Over black, the pixels left out are drawn too: in colours this picture defines.
-        bool over_black = defined[black];
-        for (int x = 0; x < columns && over_black; ++x)
-            for (uint8_t i = 0; i < counts[x]; ++i)
-                over_black = over_black && defined[as_they_are[x][i].colour];
-        if (over_black) {
-            std::memcpy(sixels, as_they_are, sizeof sixels);
-            int not_black = 0;
-            for (int x = 0; x < columns; ++x) {
-                uint8_t n = 0;
-                for (uint8_t i = 0; i < counts[x]; ++i) {
-                    if (sixels[x][i].colour == black) continue;
-                    sixels[x][n] = sixels[x][i];
-                    sixels[x][n].bits = sixels[x][n].can;
-                    ++n;
-                }
-                counts[x] = n;
-                not_black += n;
-            }
-            if (selected != black) {
-                band_over_black_ += '#';
-                append_number(band_over_black_, black);
-            }
-            append_run(band_over_black_, static_cast<char>('?' + (1 << rows) - 1), picture_width_);
-            if (not_black > 0) band_over_black_ += '$';
-            draw_passes(not_black, selected_over_black, band_over_black_);
-        }
-        if (over_black && band_over_black_.size() < band_as_they_are_.size()) {
-            out += band_over_black_;
-            selected = selected_over_black;
-        } else {
-            out += band_as_they_are_;
-            selected = selected_as_they_are;
-        }
-        if (band_top + 6 < height) out += '-';
     }
-    out += "\x1b\\";
+    for (int x = 0; x < band.columns; ++x) {
+        uint8_t n = 0;
+        for (int y = 0; y < band.rows; ++y) {
+            const uint16_t v = from[y] && x < source_width_ ? from[y][x] : filling;
+            if (v == none) continue;
+            const auto r = static_cast<uint16_t>(v & 0xFF);
+            uint8_t k = 0;
+            while (k < n && band.sixels[x][k].colour != r)
+                ++k;
+            if (k == n) band.sixels[x][n++] = {r, 0, 0};
+            const auto bit = static_cast<uint8_t>(1 << y);
+            if (!(v & may_be_drawn)) {
+                band.left += band.sixels[x][k].bits == 0;
+                band.sixels[x][k].bits |= bit;
+            }
+            band.sixels[x][k].can |= bit;
+        }
+        band.counts[x] = n;
+    }
+}
 
-    // Some terminals (Konsole) give a picture one cell more across and down than it covers, and
-    // show those cells in a background of their own: they are written black again, with blanks
-    // in the pen's background, which is black.
+uint8_t SixelEncoder::Band::can_draw(int x, int colour) const {
+    for (uint8_t i = 0; i < counts[x]; ++i)
+        if (sixels[x][i].colour == colour) return sixels[x][i].can;
+    return 0;
+}
+
+// Each pass across the band draws a colour in each column that still has one (the colour
+// being drawn where it can), switching colours on the way; the next pass begins at the band's
+// left edge again. A run of one sixel goes on through the columns where it draws only what
+// they show already, when that is shorter.
+void SixelEncoder::append_passes(Band& band, int left_to_draw, int& chosen, std::string& to) const {
+    const int fill_width = picture_width_ - fit_.width;
+    auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
+    for (bool first_pass = true; left_to_draw > 0; first_pass = false) {
+        if (!first_pass) to += '$';
+        int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
+        uint8_t must = 0, may = 0;     // the rows it draws, and those it may draw
+        int gap = 0;                   // columns passed over since, in pixels
+        uint8_t gap_may = 0;           // the rows the run may draw through them
+        for (int x = 0; x < band.columns; ++x) {
+            int k = -1;
+            for (int i = 0; i < band.counts[x]; ++i) {
+                if (band.sixels[x][i].bits && (k < 0 || band.sixels[x][i].colour == run_colour))
+                    k = i;
+            }
+            if (k < 0) {
+                const uint8_t can = band.can_draw(x, run_colour);
+                gap_may = gap == 0 ? can : static_cast<uint8_t>(gap_may & can);
+                gap += width_of(x);
+                continue;
+            }
+            Sixel& sixel = band.sixels[x][k];
+            const uint8_t need = sixel.bits;
+            sixel.bits = 0;
+            --left_to_draw;
+            if (run > 0 && sixel.colour == run_colour) {
+                const auto m = static_cast<uint8_t>(must | need);
+                const auto can = static_cast<uint8_t>(may & sixel.can & (gap ? gap_may : 0x3F));
+                if ((m & ~can) == 0) {
+                    run += gap + width_of(x);
+                    gap = 0;
+                    must = m;
+                    may = can;
+                    continue;
+                }
+            }
+            append_run(to, static_cast<char>('?' + must), run);
+            append_run(to, '?', gap);
+            gap = 0;
+            if (sixel.colour != chosen) {
+                to += '#';
+                append_number(to, sixel.colour);
+                chosen = sixel.colour;
+            }
+            run_colour = sixel.colour;
+            must = need;
+            may = sixel.can;
+            run = width_of(x);
+        }
+        append_run(to, static_cast<char>('?' + must), run);
+    }
+}
+
+// The band drawn over black: black across the whole band first, then every pixel of the band
+// that is not black, those left out too, in colours this picture defines; false where it
+// cannot be (black, or one of those colours, is not defined). `band` is the band as gathered;
+// `selected` the register selected before it, `chosen` the one selected after it.
+bool SixelEncoder::append_over_black(Band& band, const bool (&defined)[256], int selected,
+                                     std::string& to, int& chosen) const {
+    const uint16_t black = register_of_[fill];
+    bool possible = defined[black];
+    for (int x = 0; x < band.columns && possible; ++x)
+        for (uint8_t i = 0; i < band.counts[x]; ++i)
+            possible = possible && defined[band.sixels[x][i].colour];
+    if (!possible) return false;
+    int not_black = 0;
+    for (int x = 0; x < band.columns; ++x) {
+        uint8_t n = 0;
+        for (uint8_t i = 0; i < band.counts[x]; ++i) {
+            if (band.sixels[x][i].colour == black) continue;
+            band.sixels[x][n] = band.sixels[x][i];
+            band.sixels[x][n].bits = band.sixels[x][n].can;
+            ++n;
+        }
+        band.counts[x] = n;
+        not_black += n;
+    }
+    if (selected != black) {
+        to += '#';
+        append_number(to, black);
+    }
+    append_run(to, static_cast<char>('?' + (1 << band.rows) - 1), picture_width_);
+    if (not_black > 0) to += '$';
+    chosen = black;
+    append_passes(band, not_black, chosen, to);
+    return true;
+}
+
+// Some terminals (Konsole) give a picture one cell more across and down than it covers, and
+// show those cells in a background of their own: they are written black again, with blanks in
+// the pen's background, which is black.
+void SixelEncoder::append_border(int first, int count, std::string& out) const {
     const int column = fit_.left / terminal_.cell_width + picture_width_ / terminal_.cell_width;
-    const int row = (fit_.top + top) / cell_height;
+    const int row = (fit_.top + first * terminal_.cell_height) / terminal_.cell_height;
     const bool last = first + count == strips_;
-    auto move_to = [&](int r, int c) {
-        out += "\x1b[";
-        append_number(out, r + 1);
-        out += ';';
-        append_number(out, c + 1);
-        out += 'H';
-    };
-    if (!habits_.may_add_a_border) return;
     if (column < terminal_.columns) {
         for (int r = row; r < row + count; ++r) {
-            move_to(r, column);
+            append_cursor_to(out, r + 1, column + 1);
             out += ' ';
         }
     }
     if (last && row + count < terminal_.rows) {
         const int left = fit_.left / terminal_.cell_width;
-        move_to(row + count, left);
+        append_cursor_to(out, row + count + 1, left + 1);
         out.append(static_cast<size_t>(std::min(column + 1, terminal_.columns) - left), ' ');
     }
 }

@@ -2,7 +2,7 @@
 // frame's colours become the picture's colour registers, the picture is enlarged by whole
 // factors (or, in a terminal smaller than 320 x 200 pixels, shrunk as the half blocks are:
 // each pixel the brightest of those it covers), and each frame sends again only the cell rows
-// whose pixels changed: in a terminal known to keep what a picture leaves out (sixel_habits.h),
+// whose pixels changed: in a terminal known to keep what a picture leaves out (terminal_quirks.h),
 // only the pixels that changed.
 //
 // The picture covers whole cells: black fills it out to the right of and below the frame, so
@@ -16,14 +16,14 @@
 
 #include "picture_encoder.h"
 #include "pixel_fit.h"
-#include "sixel_habits.h"
+#include "terminal_quirks.h"
 
 namespace host::terminal {
 
 class SixelEncoder final : public PictureEncoder {
   public:
-    explicit SixelEncoder(const SixelLimits& limits, const SixelHabits& habits = {})
-        : limits_(limits), habits_(habits) {}
+    explicit SixelEncoder(const SixelLimits& limits, const TerminalQuirks& quirks = {})
+        : limits_(limits), quirks_(quirks) {}
     void place(const TerminalGeometry& terminal) override;
     void encode(const virtual_pc::Frame& frame, std::string& out) override;
 
@@ -41,8 +41,41 @@ class SixelEncoder final : public PictureEncoder {
     void keep_registers(const std::vector<Rgb>& colours);
     void append_strips(const uint8_t* source, int first, int count, bool all, std::string& out);
 
+    // The cell rows one picture covers.
+    struct Strips {
+        int top = 0, height = 0;  // in the picture's pixels
+        int source_first = 0;     // the first row of the source they show
+        bool all = false;         // drawn whole, nothing left out
+    };
+    // In drawn_: a register that is left out where the picture covers it, and the black that
+    // fills the picture out where it is left out.
+    static constexpr uint16_t none = 256, may_be_drawn = 512;
+    // Each column's colours in a band of six rows: the rows each is to be drawn in (`bits`,
+    // until drawn) and those it may be drawn in (`can`: those and the rows left out that show
+    // that colour already).
+    struct Sixel {
+        uint16_t colour;
+        uint8_t bits, can;
+    };
+    struct Band {
+        int rows = 0, columns = 0;
+        int left = 0;  // sixels still to be drawn
+        Sixel sixels[virtual_pc::frame_width + 1][6];
+        uint8_t counts[virtual_pc::frame_width + 1];
+        // The rows of column x that `colour` may be drawn in.
+        uint8_t can_draw(int x, int colour) const;
+    };
+    void mark_shown(const uint8_t* source, const Strips& strips, int source_end,
+                    bool (&defined)[256]);
+    void append_registers(const bool (&defined)[256], std::string& out) const;
+    void gather_band(const Strips& strips, int band_top, Band& band) const;
+    void append_passes(Band& band, int left_to_draw, int& chosen, std::string& to) const;
+    bool append_over_black(Band& band, const bool (&defined)[256], int selected, std::string& to,
+                           int& chosen) const;
+    void append_border(int first, int count, std::string& out) const;
+
     SixelLimits limits_;
-    SixelHabits habits_;
+    TerminalQuirks quirks_;
     TerminalGeometry terminal_;
     PixelFit fit_;
     int picture_width_ = 0, picture_height_ = 0;
@@ -57,6 +90,8 @@ class SixelEncoder final : public PictureEncoder {
     // Each source pixel's colour in percent (0 is black), this frame and as last sent.
     std::vector<uint32_t> colours_, last_colours_;
     std::vector<uint16_t> drawn_;                     // the registers of the rows being sent
+    Band band_, over_black_;                          // a band as gathered, and to be
+                                                      // drawn over black
     std::string band_as_they_are_, band_over_black_;  // a band drawn either way
 };
 

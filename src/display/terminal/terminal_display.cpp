@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "character_set.h"
-#include "cursor_addressing.h"
 #include "picture_mode.h"
 #include "quoted.h"
 #include "shared_pictures.h"
 #include "terminal_geometry.h"
 #include "terminal_io.h"
 #include "terminal_signals.h"
+#include "terminfo.h"
 
 namespace host::terminal {
 
@@ -104,7 +104,7 @@ void TerminalDisplay::open() {
     paced_ = abilities_.answered;
     const std::string character_set = locale_character_set();
     mode_ = choose_mode(setting, abilities_, geometry().cell_width > 0,
-                        says_24_bit_colour(getenv("COLORTERM"), terminfo_has_rgb()),
+                        says_24_bit_colour(getenv("COLORTERM"), read_terminfo(getenv("TERM")).rgb),
                         is_utf8(character_set));
     note_.clear();
     if ((mode_ == PictureMode::ascii || mode_ == PictureMode::ascii_256) &&
@@ -326,17 +326,19 @@ void TerminalDisplay::paint_frames() {
     }
 }
 
+std::string why_no_terminal() {
+    if (!isatty(STDOUT_FILENO)) return "stdout is not a terminal";
+    const char* term = getenv("TERM");
+    if (!read_terminfo(term).moves_cursor) {
+        return "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
+    }
+    return "";
+}
+
 std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
                                                    std::string_view farewell, std::string& why) {
-    if (!isatty(STDOUT_FILENO)) {
-        why = "stdout is not a terminal";
-        return nullptr;
-    }
-    const char* term = getenv("TERM");
-    if (!addresses_cursor(term)) {
-        why = "the terminal (TERM=" + host::quoted(term) + ") cannot move its cursor";
-        return nullptr;
-    }
+    why = why_no_terminal();
+    if (!why.empty()) return nullptr;
     return std::make_unique<TerminalDisplay>(STDIN_FILENO, STDOUT_FILENO, input, farewell);
 }
 

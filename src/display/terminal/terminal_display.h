@@ -92,8 +92,12 @@ class TerminalDisplay final : public virtual_pc::Display {
     std::thread painter_;
 };
 
-// The terminal display on stdin and stdout; nothing, and `why` says why, when stdout is not a
-// terminal or one that cannot show a picture (TERM=dumb). Nothing is written to it then.
+// Why there is no terminal display on stdin and stdout: stdout is not a terminal, or one that
+// cannot show a picture (TERM=dumb); empty where there is one. Nothing is written to it.
+std::string why_no_terminal();
+
+// The terminal display on stdin and stdout; nothing, and `why` says why (why_no_terminal), when
+// there is none. Nothing is written to it then.
 std::unique_ptr<virtual_pc::Display> open_terminal(virtual_pc::Input& input,
                                                    std::string_view farewell, std::string& why);
 

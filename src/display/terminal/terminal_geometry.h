@@ -1,5 +1,5 @@
-// The terminal's size in cells and a cell's in pixels, from what the terminal says about
-// itself, within what a real screen can be.
+// The terminal's size in cells and a cell's in pixels: as the terminal says it (TerminalSize),
+// and as the picture is laid out for (TerminalGeometry), within what a real screen can be.
 //
 // The bounds hold for the sizes a terminal reports (its size in cells and pixels,
 // its answers, the cell size they give). Beyond these, the picture is laid out for the bound:
@@ -11,11 +11,22 @@
 // megabytes at most, and in a fraction of the fade's time.
 #pragma once
 
-#include "picture_encoder.h"
-#include "terminal_io.h"
 #include "terminal_query.h"
 
 namespace host::terminal {
+
+// As TIOCGWINSZ gives it (see terminal_size in terminal_io.h).
+struct TerminalSize {
+    int columns, rows;
+    int width = 0, height = 0;  // pixels, 0 when the terminal does not say
+};
+
+// The terminal's size in character cells, and a cell's size in pixels (0 when not known).
+struct TerminalGeometry {
+    int columns = 0, rows = 0;
+    int cell_width = 0, cell_height = 0;
+    bool operator==(const TerminalGeometry&) const = default;
+};
 
 inline constexpr int max_screen_pixels = 8192;  // across and down
 inline constexpr int max_columns = 2000, max_rows = 1000;
@@ -25,10 +36,6 @@ inline constexpr int max_cell_pixels = 512;  // a cell's width and height
 // more columns and rows than the bounds and, where the cell's size is known, no more than
 // max_screen_pixels take.
 TerminalGeometry bounded(const TerminalGeometry& terminal);
-
-}  // namespace host::terminal
-
-namespace host::terminal {
 
 // The cell's size from the terminal's size in pixels (TIOCGWINSZ), else from its answers (the
 // cell's size, or the text area's), bounded; 0 x 0 pixels where none of them says.

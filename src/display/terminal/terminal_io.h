@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "terminal_geometry.h"
+
 namespace host::terminal {
 
 // Writes to a terminal that may have stopped reading (a frozen link, a terminal on hold): what
@@ -15,10 +17,6 @@ struct Written {
 };
 Written write_within(int fd, const char* bytes, size_t count, int timeout_ms);
 
-struct TerminalSize {
-    int columns, rows;
-    int width = 0, height = 0;  // pixels, 0 when the terminal does not say
-};
 // The terminal's size in character cells (80 x 24 when it does not say) and in pixels.
 TerminalSize terminal_size(int fd);
 

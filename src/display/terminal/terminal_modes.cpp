@@ -94,10 +94,6 @@ void TerminalModes::leave() {
     restore();
 }
 
-bool TerminalModes::entered() const {
-    return active;
-}
-
 bool TerminalModes::leave_from_signal_handler() {
     int saved_errno = errno;
     bool was_entered = restore();

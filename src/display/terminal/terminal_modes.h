@@ -16,7 +16,6 @@ class TerminalModes {
     // Puts everything back: colours, cursor, main screen, the saved settings. Does nothing when
     // the modes are not entered; safe to call more than once.
     void leave();
-    bool entered() const;
 
     // Before the program stops (Ctrl+Z): the same as leave().
     void suspend() { leave(); }

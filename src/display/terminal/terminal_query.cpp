@@ -8,7 +8,6 @@
 #include <charconv>
 #include <vector>
 
-#include "key_decoder.h"
 #include "shared_pictures.h"
 #include "terminal_io.h"
 
@@ -25,8 +24,6 @@ const std::string_view terminal_questions =
     "\x1b[c";
 
 namespace {
-
-constexpr char esc = '\x1b';
 
 std::vector<int> numbers(std::string_view text) {
     std::vector<int> out;
@@ -45,97 +42,41 @@ std::vector<int> numbers(std::string_view text) {
 }  // namespace
 
 void AnswerReader::feed(std::string_view bytes) {
-    for (char byte : bytes)
-        feed(byte);
-}
-
-void AnswerReader::add(char byte) {
-    sequence_ += byte;
-    if (sequence_.size() > max_sequence_bytes) state_ = State::ground;  // dropped
-}
-
-void AnswerReader::feed(char byte) {
-    switch (state_) {
-        case State::ground:
-            if (byte == esc) {
-                sequence_.assign(1, esc);
-                state_ = State::escape;
-            }
-            return;
-        case State::escape:
-            if (byte == '[') {
-                state_ = State::csi;
-            } else if (byte == '_' || byte == 'P' || byte == ']' || byte == '^' || byte == 'X') {
-                state_ = State::string;
-            } else {
-                state_ = State::ground;
-                feed(byte);
-                return;
-            }
-            add(byte);
-            return;
-        case State::csi:  // up to its final byte
-            if (byte >= 0x20 && byte <= 0x3F) {
-                add(byte);
-            } else if (byte >= 0x40 && byte <= 0x7E) {
-                sequence_ += byte;
-                take(sequence_);
-                state_ = State::ground;
-            } else {
-                state_ = State::ground;
-                feed(byte);
-            }
-            return;
-        case State::string:  // up to ST or BEL
-            if (byte == esc) {
-                state_ = State::string_escape;
-            } else if (byte == '\a') {
-                take(sequence_ + "\x1b\\");
-                state_ = State::ground;
-            } else {
-                add(byte);
-            }
-            return;
-        case State::string_escape:
-            if (byte == '\\') {
-                take(sequence_ + "\x1b\\");
-                state_ = State::ground;
-                return;
-            }
-            sequence_.assign(1, esc);  // cut short: the ESC begins the next
-            state_ = State::escape;
-            feed(byte);
-            return;
+    for (char byte : bytes) {
+        const EscapeToken token = tokens_.feed(static_cast<uint8_t>(byte));
+        if (token.kind == EscapeToken::control)
+            take_control(token.body, static_cast<char>(token.byte));
+        if (token.kind == EscapeToken::string)
+            take_string(static_cast<char>(token.byte), token.body);
     }
 }
 
-void AnswerReader::take(std::string_view s) {
-    if (s[1] == 'P') {
+void AnswerReader::take_string(char introducer, std::string_view text) {
+    if (introducer == 'P') {
         // ESC P > | name ESC \  (XTVERSION)
-        std::string_view body = s.substr(2, s.size() - 4);
-        if (body.substr(0, 2) != ">|") return;
-        std::string_view name = body.substr(2);
+        if (text.substr(0, 2) != ">|") return;
+        std::string_view name = text.substr(2);
         if (name.size() <= max_terminal_name &&
             std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
             abilities_.name = name;
         }
         return;
     }
-    if (s[1] == '_') {
+    if (introducer == '_') {
         // ESC _ G i=31 ; OK ESC \  (or an error message instead of OK)
-        std::string_view body = s.substr(2, s.size() - 4);
-        if (body.substr(0, 1) == "G" && body.find(";OK") != std::string_view::npos) {
-            if (body.find("i=31") != std::string_view::npos) abilities_.kitty = true;
-            if (body.find("i=" + std::to_string(shared_memory_question_id)) !=
+        if (text.substr(0, 1) == "G" && text.find(";OK") != std::string_view::npos) {
+            if (text.find("i=31") != std::string_view::npos) abilities_.kitty = true;
+            if (text.find("i=" + std::to_string(shared_memory_question_id)) !=
                 std::string_view::npos) {
                 abilities_.kitty_shared_memory = true;
             }
         }
-        return;
     }
-    char final_byte = s.back();
-    bool is_private = s.size() > 3 && s[2] == '?';
-    std::vector<int> n = numbers(s.substr(is_private ? 3 : 2, s.size() - (is_private ? 4 : 3)));
+}
+
+void AnswerReader::take_control(std::string_view parameters, char final_byte) {
+    const bool is_private = !parameters.empty() && parameters[0] == '?';
+    std::vector<int> n = numbers(parameters.substr(is_private ? 1 : 0));
     if (is_private && final_byte == 'c') {
         for (size_t i = 1; i < n.size(); ++i)
             abilities_.sixel |= n[i] == 4;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "escape_tokenizer.h"
+
 namespace host::terminal {
 
 struct TerminalAbilities {
@@ -29,11 +31,11 @@ constexpr size_t max_terminal_name = 128;
 // The questions, device attributes last: every terminal answers them, and answers in order.
 extern const std::string_view terminal_questions;
 
-// Reads the answers as they come, in any pieces; anything else in between (keys typed) is
-// passed over. A sequence cut short (by an ESC, or any byte that has no place in it) is
-// dropped and what cut it read anew; one longer than max_sequence_bytes is dropped. The
-// numbers are as said, or 0 for those below 0 or beyond an int: what they mean is bounded
-// where they are used (see terminal_geometry.h).
+// Reads the answers as they come, in any pieces, through the tokenizer the keys are read with
+// (escape_tokenizer.h); anything else in between (keys typed) is passed over. A sequence cut
+// short (by an ESC, or any byte that has no place in it) is dropped and what cut it read anew;
+// one longer than max_sequence_bytes is dropped. The numbers are as said, or 0 for those below
+// 0 or beyond an int: what they mean is bounded where they are used (see terminal_geometry.h).
 class AnswerReader {
   public:
     void feed(std::string_view bytes);
@@ -41,12 +43,9 @@ class AnswerReader {
     const TerminalAbilities& abilities() const { return abilities_; }
 
   private:
-    enum class State : uint8_t { ground, escape, csi, string, string_escape };
-    void feed(char byte);
-    void add(char byte);
-    void take(std::string_view sequence);
-    State state_ = State::ground;
-    std::string sequence_;  // the one being read, from its ESC
+    void take_control(std::string_view parameters, char final_byte);
+    void take_string(char introducer, std::string_view text);
+    EscapeTokenizer tokens_;
     TerminalAbilities abilities_;
 };
 

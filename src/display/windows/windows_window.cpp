@@ -9,14 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "changed_areas.h"
-#include "cpu_time.h"
+#include "frame_drawer.h"
 #include "full_screen_key.h"
 #include "key_messages.h"
-#include "picture_scaler.h"
-#include "pixel_palette.h"
 #include "refresh_measurement.h"
 #include "sleep.h"
+#include "stopwatch.h"
+#include "window_size.h"
 
 namespace host::windows {
 
@@ -65,18 +64,14 @@ MONITORINFO monitor_of(HWND window) {
     return info;
 }
 
-// When not full screen, at first: 960x720 at the desktop's standard scale (more pixels where it
-// is scaled up), smaller where the monitor's work area leaves no room for it and its frame;
-// in the middle of the work area.
+// When not full screen, at first: the desktop's first window size (window_size.h) at the
+// monitor's scale, within its work area; in the middle of the work area.
 RECT first_window_rect(HWND window) {
     UINT dpi = dpi_of(window);
     RECT work = monitor_of(window).rcWork;
-    const int room = MulDiv(48, static_cast<int>(dpi), standard_dpi);
     const int work_width = work.right - work.left, work_height = work.bottom - work.top;
-    int height = std::min({MulDiv(720, static_cast<int>(dpi), standard_dpi), work_height - 2 * room,
-                           (work_width - 2 * room) * 3 / 4});
-    height = std::max(height, 150);
-    int width = height * 4 / 3;
+    auto [width, height] =
+        desktop::first_window_size(work_width, work_height, static_cast<int>(dpi));
     RECT client{work.left + (work_width - width) / 2, work.top + (work_height - height) / 2, 0, 0};
     client.right = client.left + width;
     client.bottom = client.top + height;
@@ -307,8 +302,8 @@ class GdiWindow final : public desktop::Window {
     void lay_out() {
         RECT client{};
         GetClientRect(window_, &client);
-        Area area = desktop::picture_area(client.right, client.bottom);
-        parts_.forget();
+        drawer_.lay_out(client.right, client.bottom);
+        Area area = drawer_.area();
         if (area.width == area_.width && area.height == area_.height && bitmap_) {
             area_ = area;
             return;
@@ -339,7 +334,6 @@ class GdiWindow final : public desktop::Window {
         pixels_ = static_cast<uint8_t*>(bits);
         std::memset(pixels_, 0,
                     static_cast<size_t>(area.width) * 4 * static_cast<size_t>(area.height));
-        scaler_.set_size(area.width, area.height);
     }
 
     // Black around the area, and the picture as last drawn.
@@ -365,23 +359,17 @@ class GdiWindow final : public desktop::Window {
     // What changed since the last frame, scaled into the bitmap (a DIB's 32-bit pixels are
     // laid out as XRGB8888) and copied from it to the window.
     void draw(const virtual_pc::Frame& frame, desktop::Stopwatch& watch) {
-        bool new_colours = palette_.update(frame.dac);
-        times_.palette_ns += watch.lap();
-        const auto& parts = parts_.of(frame, new_colours, most_rectangles);
+        const auto& parts = drawer_.parts_of(frame, times_, watch);
         if (parts.empty()) return;  // the same picture is on the screen already
-        const int pitch = area_.width * 4;
-        GdiFlush();  // the bitmap's pixels are ours again
-        for (const Area& part : parts)
-            scaler_.draw(frame.screen, palette_.values(), pixels_, pitch, part);
+        GdiFlush();                 // the bitmap's pixels are ours again
+        const auto& drawn = drawer_.scale(frame.screen, parts, pixels_, area_.width * 4);
         times_.scale_ns += watch.lap();
-        for (const Area& part : parts) {
-            Area out = scaler_.output_of(part);
-            BitBlt(dc_, area_.x + out.x, area_.y + out.y, out.width, out.height, memory_dc_, out.x,
-                   out.y, SRCCOPY);
-            times_.pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
+        for (const Area& out : drawn) {
+            BitBlt(dc_, out.x, out.y, out.width, out.height, memory_dc_, out.x - area_.x,
+                   out.y - area_.y, SRCCOPY);
         }
         GdiFlush();
-        times_.rectangles += parts.size();
+        desktop::count_sent(drawn, times_);
         times_.upload_ns += watch.lap();
     }
 
@@ -442,9 +430,7 @@ class GdiWindow final : public desktop::Window {
     HBITMAP bitmap_ = nullptr;
     HDC memory_dc_ = nullptr;
     uint8_t* pixels_ = nullptr;  // the bitmap's, the area's size, 32 bits a pixel
-    desktop::PictureScaler scaler_;
-    desktop::PartsToDraw parts_;
-    desktop::PixelPalette palette_;
+    desktop::FrameDrawer drawer_{most_rectangles};
     desktop::DrawTimes times_;
 
     std::chrono::steady_clock::time_point last_frame_end_{};  // paced by the display

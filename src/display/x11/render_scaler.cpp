@@ -15,6 +15,17 @@ X11Scaling x11_scaling() {
 }
 
 namespace {
+const host::CheckedSetting checked_scaling{[] { x11_scaling(); }};
+}  // namespace
+
+bool has_render_transforms(::Display* display) {
+    int event_base, error_base, major = 0, minor = 0;
+    // Transforms and filters came with Render 0.6.
+    return XRenderQueryExtension(display, &event_base, &error_base) &&
+           XRenderQueryVersion(display, &major, &minor) && (major > 0 || minor >= 6);
+}
+
+namespace {
 
 // The window's own size is cut into at most this many bands each way (a few at most sizes,
 // one at the usual ones); past that the intro scales the picture itself.
@@ -38,12 +49,7 @@ XTransform transform_of(const SampledAxis& columns, const SampledBand& column,
 
 std::unique_ptr<RenderScaler> RenderScaler::create(::Display* display, ::Window window,
                                                    const XWindowAttributes& attributes, Area area) {
-    int event_base, error_base, major = 0, minor = 0;
-    // Transforms and filters came with Render 0.6.
-    if (attributes.depth != 24 || !XRenderQueryExtension(display, &event_base, &error_base) ||
-        !XRenderQueryVersion(display, &major, &minor) || (major == 0 && minor < 6)) {
-        return nullptr;
-    }
+    if (attributes.depth != 24 || !has_render_transforms(display)) return nullptr;
     std::unique_ptr<RenderScaler> scaler(new RenderScaler(display, area));
     XSync(display, False);
     setup_failed = false;

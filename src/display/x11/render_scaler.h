@@ -35,6 +35,9 @@ using desktop::PictureScaler;
 enum class X11Scaling : uint8_t { automatic, intro };
 X11Scaling x11_scaling();
 
+// Whether the server has what the scaler needs of Render: transforms and filters (Render 0.6).
+bool has_render_transforms(::Display* display);
+
 class RenderScaler {
   public:
     // For `area` of `window` (depth 24, 32-bit RGB pixels); empty where the server has no

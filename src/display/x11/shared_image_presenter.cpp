@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "display_failure.h"
 #include "frame_drawer.h"
 #include "render_scaler.h"
 #include "request_writer.h"
@@ -24,7 +25,8 @@ class SharedImagePresenter final : public Presenter {
   public:
     // On a connection of our own: the server's completion events come to us, never to SDL's
     // event loop, and SDL's requests never wait behind ours.
-    SharedImagePresenter(::Display* display, ::Window target) : display_(display), target_(target) {
+    SharedImagePresenter(::Display* display, ::Window target, bool server_may_scale)
+        : display_(display), target_(target), server_may_scale_(server_may_scale) {
         completion_ = XShmGetEventBase(display) + ShmCompletion;
         gc_ = XCreateGC(display, target, 0, nullptr);
         XSetForeground(display, gc_, 0);
@@ -151,7 +153,7 @@ class SharedImagePresenter final : public Presenter {
     ::Window target_;
     GC gc_;
     int completion_ = 0;
-    bool server_may_scale_ = x11_scaling() == X11Scaling::automatic;
+    bool server_may_scale_;
     std::unique_ptr<RenderScaler> server_scaler_;  // where the server scales
     std::unique_ptr<SharedImage> image_;           // where we do
     RequestWriter requests_{display_};
@@ -165,20 +167,61 @@ class SharedImagePresenter final : public Presenter {
 
 }  // namespace
 
-std::unique_ptr<Presenter> shared_image_presenter(::Display* on, ::Window window) {
+namespace {
+
+// Why `display` cannot have the picture in memory shared with it; empty where it can.
+std::string why_not_shared(::Display* display, bool server_may_scale) {
+    if (!XShmQueryExtension(display))
+        return "the X server shares no memory with the intro (MIT-SHM)";
+    if (server_may_scale && !has_render_transforms(display)) {
+        return "the X server has no Render 0.6 to scale the picture with";
+    }
+    return "";
+}
+
+std::unique_ptr<Presenter> presenter_on(::Display* on, ::Window window, bool server_may_scale,
+                                        std::string& error) {
     if (!on || !window) return nullptr;
     ::Display* display = XOpenDisplay(DisplayString(on));
-    if (!display) return nullptr;
-    if (!XShmQueryExtension(display)) {
+    if (!display) {
+        error = "cannot connect to the X display again";
+        return nullptr;
+    }
+    error = why_not_shared(display, server_may_scale);
+    if (!error.empty()) {
         XCloseDisplay(display);
         return nullptr;
     }
-    auto presenter = std::make_unique<SharedImagePresenter>(display, window);
+    auto presenter = std::make_unique<SharedImagePresenter>(display, window, server_may_scale);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || !presenter->lay_out(attributes)) {
+        error = "the X server cannot share an image of the window's pixels with the intro";
         return nullptr;
     }
     return presenter;
+}
+
+}  // namespace
+
+std::unique_ptr<Presenter> server_scaled_presenter(::Display* display, ::Window window,
+                                                   std::string& error) {
+    return presenter_on(display, window, true, error);
+}
+
+std::unique_ptr<Presenter> shared_image_presenter(::Display* display, ::Window window,
+                                                  std::string& error) {
+    return presenter_on(display, window, false, error);
+}
+
+std::string shared_image_failure(bool server_scaling) {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::string why = display_failure();
+        return why.empty() ? "no X display (DISPLAY is not set)" : why;
+    }
+    std::string why = why_not_shared(display, server_scaling);
+    XCloseDisplay(display);
+    return why;
 }
 
 }  // namespace host::x11

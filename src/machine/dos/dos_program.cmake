@@ -15,15 +15,20 @@ endif()
 set(INTRO_DOS_LINK_FLAGS -nostdlib -static -Wl,--gc-sections -Wl,--build-id=none)
 set(INTRO_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# add_dos_program(FILE main-symbol source...): build/dos/FILE from the sources, the start-up code
-# and the link script; its size is printed once it is linked.
+# add_dos_program(FILE main-symbol [DIR folder] [TARGET name] source...): build/dos/FILE (or
+# folder/FILE) from the sources, the start-up code and the link script; its size is printed once
+# it is linked. The target is named for the file (INTRO_COM) unless TARGET says otherwise.
 function(add_dos_program file main_symbol)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DIR;TARGET" "")
   set(out_dir ${CMAKE_BINARY_DIR}/dos)
+  if(arg_DIR)
+    set(out_dir ${arg_DIR})
+  endif()
   set(obj_dir ${CMAKE_CURRENT_BINARY_DIR}/${file}.obj)
   set(includes -I${INTRO_DOS_DIR}/../../intro -I${INTRO_DOS_DIR}/.. -I${INTRO_DOS_DIR})
   file(MAKE_DIRECTORY ${obj_dir} ${out_dir})
   set(objects)
-  foreach(source ${INTRO_DOS_DIR}/start.S ${ARGN})
+  foreach(source ${INTRO_DOS_DIR}/start.S ${arg_UNPARSED_ARGUMENTS})
     get_filename_component(name ${source} NAME)
     set(object ${obj_dir}/${name}.o)
     add_custom_command(
@@ -47,6 +52,9 @@ function(add_dos_program file main_symbol)
     COMMENT "Linking ${file}"
     VERBATIM)
   string(MAKE_C_IDENTIFIER ${file} target)
+  if(arg_TARGET)
+    set(target ${arg_TARGET})
+  endif()
   add_custom_target(${target} ALL DEPENDS ${program})
 endfunction()
 

@@ -8,7 +8,7 @@
 
 namespace host::terminal {
 
-struct SixelHabits {
+struct TerminalQuirks {
     // Pixels a picture leaves out show what was there before: a frame sends only the pixels
     // that changed (xterm, foot).
     bool keeps_what_is_left_out = false;
@@ -17,6 +17,6 @@ struct SixelHabits {
     bool may_add_a_border = true;
 };
 
-SixelHabits sixel_habits(std::string_view terminal_name);
+TerminalQuirks terminal_quirks(std::string_view terminal_name);
 
 }  // namespace host::terminal

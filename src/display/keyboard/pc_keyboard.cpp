@@ -1,6 +1,6 @@
-#include "pc_keys.h"
+#include "pc_keyboard.h"
 
-namespace host::desktop {
+namespace host::keyboard {
 
 namespace {
 
@@ -47,4 +47,4 @@ void send_key(PcKey key, bool pressed, virtual_pc::Input& input) {
         input.key(bytes[i]);
 }
 
-}  // namespace host::desktop
+}  // namespace host::keyboard

@@ -1,0 +1,70 @@
+# The boot disk as a PC and DOS will read it, read back from the image alone: 1,474,560 bytes,
+# the boot sector's signature 55h AAh, INTRO.COM's entry in the root folder with the file's size,
+# and the file's bytes at its first cluster. The image is removed when any check fails, so that
+# the next build writes it again.
+# cmake -DIMAGE=intro.img -DPROGRAM=INTRO.COM -P check_boot_disk.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(fail text)
+  file(REMOVE ${IMAGE})
+  message(FATAL_ERROR "${IMAGE}: ${text}")
+endfunction()
+
+# The little-endian number of `bytes` bytes at `offset`.
+function(read_number offset bytes out)
+  file(READ ${IMAGE} hex OFFSET ${offset} LIMIT ${bytes} HEX)
+  set(value 0)
+  math(EXPR last "${bytes} - 1")
+  foreach(i RANGE ${last} 0 -1)
+    math(EXPR at "${i} * 2")
+    string(SUBSTRING ${hex} ${at} 2 byte)
+    math(EXPR value "${value} * 256 + 0x${byte}")
+  endforeach()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+file(SIZE ${IMAGE} size)
+if(NOT size EQUAL 1474560)
+  fail("${size} bytes, not the 1,474,560 of a 1.44 MB floppy")
+endif()
+file(READ ${IMAGE} signature OFFSET 510 LIMIT 2 HEX)
+if(NOT signature STREQUAL "55aa")
+  fail("the boot sector ends with ${signature}, not the signature 55aa")
+endif()
+
+read_number(14 2 reserved)
+read_number(16 1 fats)
+read_number(17 2 root_entries)
+read_number(22 2 fat_sectors)
+read_number(13 1 cluster_sectors)
+math(EXPR root "(${reserved} + ${fats} * ${fat_sectors}) * 512")
+math(EXPR data "${root} + ${root_entries} * 32")
+
+file(SIZE ${PROGRAM} program_size)
+math(EXPR last_entry "${root_entries} - 1")
+foreach(n RANGE ${last_entry})
+  math(EXPR entry "${root} + ${n} * 32")
+  file(READ ${IMAGE} name OFFSET ${entry} LIMIT 11 HEX)
+  if(name STREQUAL "494e54524f202020434f4d")  # "INTRO   COM"
+    set(found ${entry})
+    break()
+  endif()
+endforeach()
+if(NOT DEFINED found)
+  fail("no INTRO.COM in the root folder")
+endif()
+math(EXPR at "${found} + 26")
+read_number(${at} 2 cluster)
+math(EXPR at "${found} + 28")
+read_number(${at} 4 entry_size)
+if(NOT entry_size EQUAL program_size)
+  fail("INTRO.COM's entry gives ${entry_size} bytes; the file has ${program_size}")
+endif()
+math(EXPR start "${data} + (${cluster} - 2) * ${cluster_sectors} * 512")
+file(READ ${IMAGE} on_disk OFFSET ${start} LIMIT ${program_size} HEX)
+file(READ ${PROGRAM} wanted HEX)
+if(NOT on_disk STREQUAL wanted)
+  fail("the bytes at INTRO.COM's first cluster (${start}) are not the file's")
+endif()
+message("intro.img: ${size} bytes, boot sector signed, INTRO.COM (${program_size} bytes) at "
+        "byte ${start}, cluster ${cluster}")
