@@ -26,7 +26,8 @@ struct Connection {
         close(fds[1]);
     }
     void watch() {
-        host::watch_while_sleeping({fds[0], [](void* self) {
+        host::watch_while_sleeping({fds[0],
+                                    [](void* self) {
                                         auto& c = *static_cast<Connection*>(self);
                                         ++c.reads;
                                         char buffer[64];

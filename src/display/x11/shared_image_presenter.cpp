@@ -88,8 +88,9 @@ class SharedImagePresenter final : public Presenter {
         } else {
             wait_until_read(sent_);
             XImage* image = image_->image();
-            const auto& shown = drawer_.scale(
-                frame.screen, parts, reinterpret_cast<uint8_t*>(image->data), image->bytes_per_line);
+            const auto& shown =
+                drawer_.scale(frame.screen, parts, reinterpret_cast<uint8_t*>(image->data),
+                              image->bytes_per_line);
             times.scale_ns += watch.lap();
             const Area area = drawer_.area();
             for (size_t i = 0; i < shown.size(); ++i) {
