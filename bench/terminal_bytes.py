@@ -10,7 +10,9 @@ as a VT340, a terminal with text only), as it reads them; each frame the intro a
 (where it waits for the terminal's answers) counts as one shown. --no-answers leaves them
 unanswered, as a terminal that does not answer. --shared-memory: the kitty terminal reads
 pictures from shared memory, as kitty on the same machine does (each object read and removed).
-Prints the figures; asserts nothing."""
+With --syscalls, the program runs under `strace -f -c` (which slows it: its CPU is then not
+the figure to take) and the system calls it made a second and a frame are printed, the most
+made first. Prints the figures; asserts nothing."""
 
 import argparse
 import base64
@@ -20,7 +22,10 @@ import os
 import pty
 import select
 import struct
+import shutil
+import subprocess
 import sys
+import tempfile
 import termios
 import time
 
@@ -77,13 +82,17 @@ def read_shared(data):
             pass
 
 
-def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_memory, name):
+def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_memory, name,
+        syscalls=None):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "INTRO_TERMINAL")}
     env.update(MODES[mode])
     env.update({"LC_ALL": MODES[mode].get("LC_ALL", "C.UTF-8")})
     pid, fd = pty.fork()
     if pid == 0:
+        if syscalls:
+            strace = shutil.which("strace")
+            os.execve(strace, [strace, "-f", "-c", "-o", syscalls, program], env)
         os.execve(program, [program], env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ,
                 struct.pack("HHHH", rows, columns, columns * cell[0], rows * cell[1]))
@@ -168,7 +177,20 @@ def run(program, mode, columns, rows, cell, seconds, rate, answering, shared_mem
         "esc_to_end": ended - pressed_at if pressed_at else float("nan"),
         "code": os.waitstatus_to_exitcode(status),
         "memory": usage.ru_maxrss / 1024,  # MB, the most it held at once
+        "seconds": ended - start,
     }
+
+
+def system_calls(summary):
+    """The calls in strace -c's summary: (name, calls), the most made first."""
+    calls = []
+    with open(summary) as f:
+        for line in f:
+            fields = line.split()
+            # % time, seconds, usecs/call, calls, [errors,] syscall
+            if len(fields) >= 5 and fields[3].isdigit() and not line.startswith("100.00"):
+                calls.append((fields[-1], int(fields[3])))
+    return sorted(calls, key=lambda c: -c[1])
 
 
 def main():
@@ -186,11 +208,15 @@ def main():
     parser.add_argument("--name", default=None,
                         help="the name the terminal gives (XTVERSION); default: xterm's, "
                              "XTerm(379), for sixel, none for the others; '' for none")
+    parser.add_argument("--syscalls", action="store_true",
+                        help="count the system calls under strace -f -c (slows the program)")
     parser.add_argument("--rate", type=int, default=0,
                         help="bytes a second the terminal reads (default: as fast as it can)")
     args = parser.parse_args()
     if not os.access(args.program, os.X_OK):
         sys.exit(f"terminal_bytes: no program at {args.program} (build it first)")
+    if args.syscalls and not shutil.which("strace"):
+        sys.exit("terminal_bytes: --syscalls needs strace (apt-get install strace)")
     columns, rows = map(int, args.size.split("x"))
     cell = tuple(map(int, args.cell.split("x")))
     # The terminal's size is said in 16 bits: beyond it, 65535.
@@ -200,14 +226,27 @@ def main():
           + (f", read at {args.rate} bytes/s" if args.rate else ""))
     for mode in args.modes:
         name = args.name if args.name is not None else TERMINAL_NAMES.get(mode, "")
+        summary = None
+        if args.syscalls:
+            handle, summary = tempfile.mkstemp(prefix="terminal_bytes-", suffix=".strace")
+            os.close(handle)
         r = run(args.program, mode, columns, rows, cell, args.seconds, args.rate,
-                not args.no_answers, args.shared_memory, name)
+                not args.no_answers, args.shared_memory, name, summary)
         drawn = f"{r['frames']:6.2f}" if r["frames"] is not None else "     -"
         print(f"{mode:>6}: {r['steady'] / 1000:7.1f} kB/s and {drawn} frames/s while running "
               f"(after the first "
               f"second), intro's CPU {100 * r['cpu']:5.1f} % of a core; fade and exit "
               f"{r['ending'] / 1000:.1f} kB, Esc to the end {r['esc_to_end']:.2f} s; "
               f"most memory {r['memory']:.0f} MB; exit code {r['code']}")
+        if summary:
+            calls = system_calls(summary)
+            os.unlink(summary)
+            total = sum(n for _, n in calls)
+            frames = r["frames"] or 70.086
+            per_second = total / r["seconds"]
+            print(f"        system calls: {per_second:.0f} a second, "
+                  f"{per_second / frames:.1f} a frame (the whole run, start and end included): "
+                  + ", ".join(f"{name} {n / r['seconds']:.0f}/s" for name, n in calls[:8]))
 
 
 if __name__ == "__main__":

@@ -194,8 +194,8 @@ TEST(KittyEncoder, ASmallTerminalShowsTheShrunkFrameExactly) {
     }
 }
 
-// Sent through the terminal, compressed, or through shared memory, with only the object's name
-// through the terminal.
+// Sent through the terminal as a PNG of the frame's colours, or through shared memory, with only
+// the object's name through the terminal.
 TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
     const TerminalGeometry t{160, 50, 10, 20};
     for (bool shared : {false, true}) {
@@ -213,13 +213,46 @@ TEST(KittyEncoder, EveryFrameShowsExactlyInPlaceOfTheLast) {
             // The same image and placement every time: each replaces the last.
             EXPECT_EQ(screen.kitty_keys["i"], "1");
             EXPECT_EQ(screen.kitty_keys["p"], "1");
-            EXPECT_EQ(screen.kitty_keys["q"], "2");  // no answers
-            EXPECT_EQ(screen.kitty_keys["C"], "1");  // the cursor stays
-            EXPECT_EQ(screen.kitty_keys["o"], shared ? "" : "z");
+            EXPECT_EQ(screen.kitty_keys["q"], "2");                    // no answers
+            EXPECT_EQ(screen.kitty_keys["C"], "1");                    // the cursor stays
+            EXPECT_EQ(screen.kitty_keys["f"], shared ? "24" : "100");  // shared: as it is
+            EXPECT_EQ(screen.kitty_keys["o"], "");
             EXPECT_EQ(screen.kitty_keys["t"], shared ? "s" : "");
             // Compressed, a frame of stars and text is a few kilobytes; shared, a name.
             EXPECT_LT(out.size(), shared ? 200u : 12000u);
         }
+    }
+}
+
+// A PNG's palette holds 256 colours: a frame that shows 256 colours none of which is black, in
+// a black margin, goes in 24-bit colour instead; one colour fewer (black among them), as PNG.
+TEST(KittyEncoder, AFrameOfMoreColoursThanAPaletteHoldsStillShowsExactly) {
+    const TerminalGeometry t{200, 60, 7, 14};
+    const KittyLayout layout = lay_out_kitty(t);
+    ASSERT_TRUE(layout.width > 320 || layout.height > 200) << "no margin";
+    std::vector<uint8_t> screen(virtual_pc::frame_pixels), dac(virtual_pc::frame_dac_bytes);
+    for (int i = 0; i < 256; ++i) {  // 256 colours, none of them black
+        dac[size_t(3 * i)] = uint8_t(1 + i % 63);
+        dac[size_t(3 * i + 1)] = uint8_t(1 + i / 63);
+        dac[size_t(3 * i + 2)] = 1;
+    }
+    for (int i = 0; i < virtual_pc::frame_pixels; ++i)
+        screen[size_t(i)] = uint8_t(i % 320 + i / 320);
+    virtual_pc::ScreenChanges changes;
+    changes.mark_all();
+    for (bool black_among_them : {false, true}) {
+        SCOPED_TRACE(black_among_them ? "black among them" : "no black");
+        if (black_among_them) dac[0] = dac[1] = dac[2] = 0;
+        const virtual_pc::Frame f{1, screen.data(), dac.data(), changes};
+        TerminalScreen shown(t.columns, t.rows, t.cell_width, t.cell_height);
+        KittyEncoder encoder;
+        encoder.place(t);
+        std::string out;
+        encoder.encode(f, out);
+        ASSERT_TRUE(shown.feed(out)) << shown.error;
+        EXPECT_EQ(compare(shown, f, layout.fit, false), "");
+        EXPECT_EQ(shown.kitty_keys["f"], black_among_them ? "100" : "24");
+        EXPECT_EQ(shown.kitty_keys["o"], black_among_them ? "" : "z");
     }
 }
 

@@ -450,7 +450,7 @@ void run_show(const TerminalSetup& setup) {
         // terminal, and none of their objects is left.
         const std::string sent = terminal.file("log");
         EXPECT_NE(sent.find(",t=s,S="), std::string::npos);
-        EXPECT_EQ(sent.find(",o=z,"), std::string::npos) << "a picture through the terminal";
+        EXPECT_EQ(sent.find(",f=100,"), std::string::npos) << "a picture through the terminal";
         const std::string objects =
             "intro-" + std::to_string(std::atoi(terminal.file("pid").c_str())) + "-";
         for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))

@@ -223,6 +223,66 @@ bool TerminalScreen::kitty(std::string_view body) {
     return show_kitty();
 }
 
+namespace {
+
+uint32_t big_endian(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint8_t(s[at + 3]);
+}
+
+}  // namespace
+
+// An 8-bit palette PNG of `width` x `height` pixels, its rows unfiltered, as the kitty encoder
+// writes them, read as RGB into `rgb`; "" or what is wrong with it (each chunk's CRC checked).
+std::string TerminalScreen::rgb_from_png(const std::string& png, int width, int height,
+                                         std::string& rgb) {
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return "no PNG signature";
+    std::string palette, packed;
+    bool header = false, end = false;
+    for (size_t at = 8; !end;) {
+        if (at + 12 > png.size()) return "cut short";
+        const uint32_t length = big_endian(png, at);
+        if (at + 12 + length > png.size()) return "a chunk cut short";
+        const std::string type = png.substr(at + 4, 4);
+        const std::string body = png.substr(at + 8, length);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), length + 4);
+        if (crc != big_endian(png, at + 8 + length)) return "the CRC of " + type;
+        if (type == "IHDR") {
+            if (length != 13 || int(big_endian(body, 0)) != width ||
+                int(big_endian(body, 4)) != height ||
+                body.substr(8) != std::string("\x08\x03\0\0\0", 5)) {
+                return "not an 8-bit palette picture of the size said";
+            }
+            header = true;
+        } else if (type == "PLTE") {
+            palette = body;
+        } else if (type == "IDAT") {
+            packed += body;
+        } else if (type == "IEND") {
+            end = true;
+        }
+        at += 12 + length;
+    }
+    if (!header || palette.empty() || palette.size() % 3 != 0) return "no header or palette";
+    std::string rows(size_t(width + 1) * size_t(height), '\0');
+    uLongf size = uLongf(rows.size());
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                   reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())) != Z_OK ||
+        size != rows.size()) {
+        return "the data does not uncompress to the picture's size";
+    }
+    for (int y = 0; y < height; ++y) {
+        const char* row = rows.data() + size_t(y) * size_t(width + 1);
+        if (row[0] != 0) return "a row filtered";
+        for (int x = 0; x < width; ++x) {
+            const size_t index = uint8_t(row[1 + x]);
+            if (3 * index + 2 >= palette.size()) return "an index beyond the palette";
+            rgb.replace(size_t(3 * (y * width + x)), 3, palette, 3 * index, 3);
+        }
+    }
+    return "";
+}
+
 // The picture enlarged to fill its cells, each screen pixel showing the picture's pixel under
 // its centre.
 bool TerminalScreen::show_kitty() {
@@ -239,7 +299,11 @@ bool TerminalScreen::show_kitty() {
     }
     int width = std::atoi(k["s"].c_str()), height = std::atoi(k["v"].c_str());
     std::string rgb(size_t(3 * width * height), '\0');
-    if (k["o"] == "z") {
+    if (k["f"] == "100") {
+        if (!k["o"].empty()) return error = "a PNG compressed again", false;
+        std::string why = rgb_from_png(data, width, height, rgb);
+        if (!why.empty()) return error = "the PNG: " + why, false;
+    } else if (k["o"] == "z") {
         uLongf size = uLongf(rgb.size());
         if (uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
                        reinterpret_cast<const Bytef*>(data.data()), uLong(data.size())) != Z_OK ||
@@ -251,7 +315,9 @@ bool TerminalScreen::show_kitty() {
     } else {
         return error = "the picture is not its size", false;
     }
-    if (k["f"] != "24" || k["a"] != "T") return error = "not a 24-bit picture shown", false;
+    if ((k["f"] != "24" && k["f"] != "100") || k["a"] != "T") {
+        return error = "not a 24-bit or PNG picture shown", false;
+    }
     kitty_picture = rgb;
     if (!paint_kitty) return true;
     int cells_across = std::atoi(k["c"].c_str()), cells_down = std::atoi(k["r"].c_str());

@@ -49,6 +49,8 @@ class TerminalScreen {
     bool sixel(std::string_view body);
     bool kitty(std::string_view body);
     bool show_kitty();
+    static std::string rgb_from_png(const std::string& png, int width, int height,
+                                    std::string& rgb);
     void set(int x, int y, ScreenPixel p);
 
     int cell_width_, cell_height_, width_, height_;

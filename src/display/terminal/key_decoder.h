@@ -2,9 +2,10 @@
 // the lone byte 1Bh, but that byte also starts the sequences of the arrows, function keys and
 // Alt combinations; only a 1Bh that nothing follows within a short time is the Esc key.
 //
-// The terminal's answers to the display's questions (device attributes, graphics abilities,
-// cell sizes) come in on the same line, perhaps late: they are read as sequences, never taken
-// for keys. The device attributes are told apart: the display asks for them after each frame
+// The bytes are cut into sequences by the tokenizer the answers are read with too
+// (escape_tokenizer.h). The terminal's answers to the display's questions (device attributes,
+// graphics abilities, cell sizes) come in on the same line, perhaps late: they are read as
+// sequences, never taken for keys. The device attributes are told apart: the display asks for them after each frame
 // to learn what the terminal has shown.
 //
 // Whatever the terminal sends, it cannot take the keyboard: Ctrl+C, Ctrl+Backslash and Ctrl+Z

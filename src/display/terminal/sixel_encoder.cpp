@@ -145,10 +145,13 @@ void SixelEncoder::encode(const virtual_pc::Frame& frame, std::string& out) {
     const auto row_bytes = static_cast<size_t>(source_width_);
     const size_t size = row_bytes * static_cast<size_t>(source_height_);
     colours_.resize(size);
-    for (size_t i = 0; i < size; ++i) {
-        const auto& c = registers_[register_of_[drawn[i]]];
-        colours_[i] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+    uint32_t colour_of[256];
+    for (size_t index = 0; index < 256; ++index) {
+        const auto& c = registers_[register_of_[index]];
+        colour_of[index] = uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
     }
+    for (size_t i = 0; i < size; ++i)
+        colours_[i] = colour_of[drawn[i]];
     if (last_colours_.size() != size) last_colours_.assign(size, 0);
     // A cell row is sent again when any row of the frame it shows changed.
     const int cell_height = terminal_.cell_height;
@@ -210,15 +213,16 @@ void SixelEncoder::append_strips(const uint8_t* source, int first, int count, bo
     const uint16_t black = register_of_[fill];
     int selected = -1;  // the colour register selected, which a band's end keeps
     for (int band_top = 0; band_top < strips.height; band_top += 6) {
-        gather_band(strips, band_top, band_);
-        int selected_as_they_are = selected;
-        band_as_they_are_.clear();
-        over_black_ = band_;
-        append_passes(band_, band_.left, selected_as_they_are, band_as_they_are_);
+        gather_band(strips, band_top, defined, band_, over_black_);
+        // A band with nothing to draw as it is cannot be drawn shorter over black.
         band_over_black_.clear();
         int selected_over_black = black;
-        const bool over_black = append_over_black(over_black_, defined, selected, band_over_black_,
-                                                  selected_over_black);
+        const bool over_black =
+            band_.left > 0 &&
+            append_over_black(over_black_, selected, band_over_black_, selected_over_black);
+        int selected_as_they_are = selected;
+        band_as_they_are_.clear();
+        append_passes(band_, band_.left, selected_as_they_are, band_as_they_are_);
         if (over_black && band_over_black_.size() < band_as_they_are_.size()) {
             out += band_over_black_;
             selected = selected_over_black;
@@ -240,17 +244,25 @@ void SixelEncoder::mark_shown(const uint8_t* source, const Strips& strips, int s
     if (strips.all) defined[register_of_[fill]] = true;
     std::vector<uint16_t>& shown = drawn_;
     shown.resize(static_cast<size_t>(source_width_ * (source_end - strips.source_first)));
-    for (int y = strips.source_first; y < source_end; ++y) {
-        for (int x = 0; x < source_width_; ++x) {
-            const size_t i = static_cast<size_t>(y * source_width_ + x);
-            uint16_t r = register_of_[source[i]];
-            const bool left_out = quirks_.keeps_what_is_left_out
-                                      ? colours_[i] == last_colours_[i]
-                                      : colours_[i] == 0 && last_colours_[i] == 0;
-            shown[static_cast<size_t>((y - strips.source_first) * source_width_ + x)] =
-                !strips.all && left_out ? static_cast<uint16_t>(r | may_be_drawn) : r;
-            if (strips.all || !left_out) defined[r] = true;
+    const size_t first = static_cast<size_t>(strips.source_first * source_width_);
+    const size_t end = static_cast<size_t>(source_end * source_width_);
+    const uint32_t* now = colours_.data();
+    const uint32_t* before = last_colours_.data();
+    uint16_t* to = shown.data() - first;
+    if (strips.all) {
+        for (size_t i = first; i < end; ++i) {
+            const uint16_t r = register_of_[source[i]];
+            to[i] = r;
+            defined[r] = true;
         }
+        return;
+    }
+    const bool keeps = quirks_.keeps_what_is_left_out;
+    for (size_t i = first; i < end; ++i) {
+        const uint16_t r = register_of_[source[i]];
+        const bool left_out = keeps ? now[i] == before[i] : (now[i] | before[i]) == 0;
+        to[i] = left_out ? static_cast<uint16_t>(r | may_be_drawn) : r;
+        if (!left_out) defined[r] = true;
     }
 }
 
@@ -272,39 +284,97 @@ void SixelEncoder::append_registers(const bool (&defined)[256], std::string& out
 // A band of six rows (or fewer, at the bottom), worked out at the source's own width: a
 // column of the source is scale_x columns of the picture, and one more column, as wide as it
 // takes, fills the picture out in black (`none` where it is left out).
-void SixelEncoder::gather_band(const Strips& strips, int band_top, Band& band) const {
+void SixelEncoder::gather_band(const Strips& strips, int band_top, const bool (&defined)[256],
+                               Band& band, Band& over_black) const {
     const uint16_t filling = strips.all ? register_of_[fill] : none;
     band.rows = std::min(6, strips.height - band_top);
     band.columns = source_width_ + (picture_width_ > fit_.width ? 1 : 0);
     band.left = 0;
-    const uint16_t* from[6] = {};  // the rows of the band, nullptr where they fill it out
+    // The band's rows as the runs of them that show one row of the source (each enlarged
+    // scale_y times) or fill the picture out.
+    Run runs[6];
+    int count = 0;
     for (int y = 0; y < band.rows; ++y) {
         const int row = strips.top + band_top + y;
-        if (row < fit_.height) {
-            from[y] =
-                drawn_.data() +
-                static_cast<size_t>((row / fit_.scale_y - strips.source_first) * source_width_);
+        const uint16_t* from =
+            row < fit_.height
+                ? drawn_.data() + static_cast<size_t>((row / fit_.scale_y - strips.source_first) *
+                                                      source_width_)
+                : nullptr;
+        if (count > 0 && runs[count - 1].from == from) {
+            runs[count - 1].bits = static_cast<uint8_t>(runs[count - 1].bits | 1 << y);
+        } else {
+            runs[count++] = {from, static_cast<uint8_t>(1 << y)};
         }
     }
-    for (int x = 0; x < band.columns; ++x) {
-        uint8_t n = 0;
-        for (int y = 0; y < band.rows; ++y) {
-            const uint16_t v = from[y] && x < source_width_ ? from[y][x] : filling;
-            if (v == none) continue;
+    // Over black: the same but black, every sixel to be drawn, in colours the picture defines.
+    over_black.rows = band.rows;
+    over_black.columns = band.columns;
+    over_black.left = 0;
+    const uint16_t black = register_of_[fill];
+    over_black.drawable = defined[black];
+    const auto all_rows = static_cast<uint8_t>((1 << band.rows) - 1);
+    uint16_t values[6];
+    for (int x = 0; x < source_width_; ++x) {
+        values[0] = runs[0].from ? runs[0].from[x] : filling;
+        bool alike = true;  // most columns show one colour (mostly black) down the band
+        for (int i = 1; i < count; ++i) {
+            values[i] = runs[i].from ? runs[i].from[x] : filling;
+            alike = alike && values[i] == values[0];
+        }
+        const uint16_t v = values[0];
+        if (!alike) {
+            gather_column(x, values, count, runs, defined, band, over_black);
+        } else if (v == none) {
+            band.counts[x] = over_black.counts[x] = 0;
+        } else {  // one sixel of all the rows
+            const bool drawn = !(v & may_be_drawn);
             const auto r = static_cast<uint16_t>(v & 0xFF);
-            uint8_t k = 0;
-            while (k < n && band.sixels[x][k].colour != r)
-                ++k;
-            if (k == n) band.sixels[x][n++] = {r, 0, 0};
-            const auto bit = static_cast<uint8_t>(1 << y);
-            if (!(v & may_be_drawn)) {
-                band.left += band.sixels[x][k].bits == 0;
-                band.sixels[x][k].bits |= bit;
-            }
-            band.sixels[x][k].can |= bit;
+            band.sixels[x][0] = {r, drawn ? all_rows : uint8_t{0}, all_rows};
+            band.counts[x] = 1;
+            band.left += drawn;
+            over_black.drawable = over_black.drawable && defined[r];
+            over_black.counts[x] = r != black;
+            over_black.sixels[x][0] = {r, all_rows, all_rows};
+            over_black.left += r != black;
         }
-        band.counts[x] = n;
     }
+    if (band.columns > source_width_) {  // the column that fills the picture out
+        values[0] = filling;
+        gather_column(source_width_, values, 1, runs, defined, band, over_black);
+    }
+}
+
+// Column x of the band from its `count` values (the runs' from the top, or one for them all).
+void SixelEncoder::gather_column(int x, const uint16_t* values, int count, const Run* runs,
+                                 const bool (&defined)[256], Band& band, Band& over_black) const {
+    const auto all_rows = static_cast<uint8_t>((1 << band.rows) - 1);
+    const uint16_t black = register_of_[fill];
+    uint8_t n = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t v = values[i];
+        if (v == none) continue;
+        const auto r = static_cast<uint16_t>(v & 0xFF);
+        uint8_t k = 0;
+        while (k < n && band.sixels[x][k].colour != r)
+            ++k;
+        if (k == n) band.sixels[x][n++] = {r, 0, 0};
+        const uint8_t bits = count == 1 ? all_rows : runs[i].bits;
+        if (!(v & may_be_drawn)) {
+            band.left += band.sixels[x][k].bits == 0;
+            band.sixels[x][k].bits |= bits;
+        }
+        band.sixels[x][k].can |= bits;
+    }
+    band.counts[x] = n;
+    uint8_t m = 0;
+    for (uint8_t k = 0; k < n; ++k) {
+        const Sixel& sixel = band.sixels[x][k];
+        over_black.drawable = over_black.drawable && defined[sixel.colour];
+        if (sixel.colour != black) over_black.sixels[x][m++] = {sixel.colour, sixel.can, sixel.can};
+    }
+    over_black.counts[x] = m;
+    over_black.left += m;
 }
 
 uint8_t SixelEncoder::Band::can_draw(int x, int colour) const {
@@ -320,6 +390,20 @@ uint8_t SixelEncoder::Band::can_draw(int x, int colour) const {
 void SixelEncoder::append_passes(Band& band, int left_to_draw, int& chosen, std::string& to) const {
     const int fill_width = picture_width_ - fit_.width;
     auto width_of = [&](int column) { return column < source_width_ ? fit_.scale_x : fill_width; };
+    // The width of the columns after `x` and before `end`.
+    auto width_between = [&](int x, int end) {
+        const int source = std::max(0, std::min(end, source_width_) - (x + 1));
+        return source * fit_.scale_x + (x < source_width_ && source_width_ < end ? fill_width : 0);
+    };
+    // For each column, the next one with something to draw as the passes begin (the passes
+    // only draw things away): a run that cannot go on through the columns passed over (most of
+    // a band) skips to it.
+    int16_t next[virtual_pc::frame_width + 2];
+    for (int x = band.columns - 1, drawn = band.columns; x >= 0; --x) {
+        next[x] = static_cast<int16_t>(drawn);
+        for (int i = 0; i < band.counts[x]; ++i)
+            if (band.sixels[x][i].bits) drawn = x;
+    }
     for (bool first_pass = true; left_to_draw > 0; first_pass = false) {
         if (!first_pass) to += '$';
         int run = 0, run_colour = -1;  // the run waiting to be written, in pixels
@@ -336,6 +420,10 @@ void SixelEncoder::append_passes(Band& band, int left_to_draw, int& chosen, std:
                 const uint8_t can = band.can_draw(x, run_colour);
                 gap_may = gap == 0 ? can : static_cast<uint8_t>(gap_may & can);
                 gap += width_of(x);
+                if (gap_may == 0) {  // nothing to draw before the next such column
+                    gap += width_between(x, next[x]);
+                    x = next[x] - 1;
+                }
                 continue;
             }
             Sixel& sixel = band.sixels[x][k];
@@ -372,36 +460,19 @@ void SixelEncoder::append_passes(Band& band, int left_to_draw, int& chosen, std:
 
 // The band drawn over black: black across the whole band first, then every pixel of the band
 // that is not black, those left out too, in colours this picture defines; false where it
-// cannot be (black, or one of those colours, is not defined). `band` is the band as gathered;
-// `selected` the register selected before it, `chosen` the one selected after it.
-bool SixelEncoder::append_over_black(Band& band, const bool (&defined)[256], int selected,
-                                     std::string& to, int& chosen) const {
+// cannot be (black, or one of those colours, is not defined). `band` is as gather_band made it
+// for that; `selected` the register selected before it, `chosen` the one selected after it.
+bool SixelEncoder::append_over_black(Band& band, int selected, std::string& to, int& chosen) const {
+    if (!band.drawable) return false;
     const uint16_t black = register_of_[fill];
-    bool possible = defined[black];
-    for (int x = 0; x < band.columns && possible; ++x)
-        for (uint8_t i = 0; i < band.counts[x]; ++i)
-            possible = possible && defined[band.sixels[x][i].colour];
-    if (!possible) return false;
-    int not_black = 0;
-    for (int x = 0; x < band.columns; ++x) {
-        uint8_t n = 0;
-        for (uint8_t i = 0; i < band.counts[x]; ++i) {
-            if (band.sixels[x][i].colour == black) continue;
-            band.sixels[x][n] = band.sixels[x][i];
-            band.sixels[x][n].bits = band.sixels[x][n].can;
-            ++n;
-        }
-        band.counts[x] = n;
-        not_black += n;
-    }
     if (selected != black) {
         to += '#';
         append_number(to, black);
     }
     append_run(to, static_cast<char>('?' + (1 << band.rows) - 1), picture_width_);
-    if (not_black > 0) to += '$';
+    if (band.left > 0) to += '$';
     chosen = black;
-    append_passes(band, not_black, chosen, to);
+    append_passes(band, band.left, chosen, to);
     return true;
 }
 

@@ -59,7 +59,8 @@ class SixelEncoder final : public PictureEncoder {
     };
     struct Band {
         int rows = 0, columns = 0;
-        int left = 0;  // sixels still to be drawn
+        int left = 0;          // sixels still to be drawn
+        bool drawable = true;  // every colour in it is defined (over black)
         Sixel sixels[virtual_pc::frame_width + 1][6];
         uint8_t counts[virtual_pc::frame_width + 1];
         // The rows of column x that `colour` may be drawn in.
@@ -68,10 +69,18 @@ class SixelEncoder final : public PictureEncoder {
     void mark_shown(const uint8_t* source, const Strips& strips, int source_end,
                     bool (&defined)[256]);
     void append_registers(const bool (&defined)[256], std::string& out) const;
-    void gather_band(const Strips& strips, int band_top, Band& band) const;
+    // Rows of a band that show one row of the source: their bits, and where they come from
+    // (nullptr: they fill the picture out).
+    struct Run {
+        const uint16_t* from;
+        uint8_t bits;
+    };
+    void gather_band(const Strips& strips, int band_top, const bool (&defined)[256], Band& band,
+                     Band& over_black) const;
+    void gather_column(int x, const uint16_t* values, int count, const Run* runs,
+                       const bool (&defined)[256], Band& band, Band& over_black) const;
     void append_passes(Band& band, int left_to_draw, int& chosen, std::string& to) const;
-    bool append_over_black(Band& band, const bool (&defined)[256], int selected, std::string& to,
-                           int& chosen) const;
+    bool append_over_black(Band& band, int selected, std::string& to, int& chosen) const;
     void append_border(int first, int count, std::string& out) const;
 
     SixelLimits limits_;

@@ -22,19 +22,20 @@
 #include "terminal_io.h"
 #include "terminal_signals.h"
 #include "terminfo.h"
+#include "wake_up.h"
 
 namespace host::terminal {
 
 namespace {
 
 constexpr size_t frame_bytes = virtual_pc::frame_pixels + virtual_pc::frame_dac_bytes;
-// How often the painter looks for a resize when no frame comes.
-constexpr auto resize_poll = std::chrono::milliseconds(50);
 // How long the terminal has to answer what it can show: nearly all answer at once, and the
 // wait ends with their last answer; a second leaves room for a link with a long round trip,
 // or a terminal still starting on a busy machine, before the show takes half blocks instead.
 constexpr auto question_limit = std::chrono::milliseconds(1000);
-// The painter writes a frame in pieces of this size, and stops between two at the end.
+// Where the terminal's descriptor blocks (none of its own could be opened), the painter writes
+// a frame in pieces of this size, and stops between two at the end; where it does not, each
+// write takes what the terminal takes.
 constexpr size_t write_piece = 4096;
 // How long it waits at a time for a terminal that does not read, before it looks again whether
 // to stop.
@@ -67,8 +68,32 @@ std::atomic<bool> ended_suddenly = false;  // the painter writes no more
 // waits for that piece, so that it cannot reach the main screen after the way back out.
 std::atomic<bool> painter_writing = false;
 constexpr int painter_wait_ms = 2 * write_wait_ms;
+// The painter's wake-up, for the signals it is to see at once (a resize, a stop, going on).
+std::atomic<WakeUp*> painter_wake_up = nullptr;
+
+void wake_painter() {
+    if (WakeUp* wake_up = painter_wake_up) wake_up->wake();
+}
 
 }  // namespace
+
+// What the painter holds from frame to frame.
+struct TerminalDisplay::Painter {
+    using Clock = std::chrono::steady_clock;
+    std::vector<uint8_t> frame = std::vector<uint8_t>(frame_bytes, 0);
+    std::unique_ptr<virtual_pc::ScreenChanges> changes =
+        std::make_unique<virtual_pc::ScreenChanges>();
+    std::unique_ptr<PictureEncoder> encoder;
+    std::string out;
+    bool have_frame = false;
+    bool terminal_gone = false;
+    bool owed = false;   // the picture is to be drawn whole, with or without a new frame
+    bool fresh = false;  // the frame taken is new
+    // The sizes of the frames on their way, the oldest first, and their answers taken.
+    std::deque<size_t> on_the_way;
+    uint64_t answers_taken = 0;
+    Clock::time_point last_answer = Clock::now();
+};
 
 TerminalDisplay::TerminalDisplay(int in_fd, int out_fd, virtual_pc::Input& input,
                                  std::string_view farewell)
@@ -88,7 +113,8 @@ void TerminalDisplay::open() {
     farewell_fd = files_.writer();
     flushed_fd = files_.output();
     modes_.enter(files_.keys(), files_.keys_from_output() ? -1 : files_.output(), files_.writer());
-    take_signals(end_suddenly);
+    painter_wake_up = &wake_up_;
+    take_signals(end_suddenly, wake_painter);
 
     ModeSetting setting = mode_setting();
     abilities_ = {};
@@ -133,15 +159,20 @@ void TerminalDisplay::present(const virtual_pc::Frame& frame) {
         pending_changes_.add(frame.changes);
         fresh_ = true;
     }
-    frame_ready_.notify_one();
+    wake_up_.wake();
 }
 
 void TerminalDisplay::frame_answered() {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         ++answers_;
+        wake = painter_awaits_answer_;
     }
-    frame_ready_.notify_one();
+    // The painter is woken only where a frame waits for this answer; the answers that come
+    // between frames are taken with the next.
+    if (wake) wake_up_.wake();
+    answered_.notify_all();  // the waits at a stop and at the end
 }
 
 void TerminalDisplay::close() {
@@ -152,7 +183,8 @@ void TerminalDisplay::close() {
         std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    frame_ready_.notify_one();
+    wake_up_.wake();
+    answered_.notify_all();  // a painter waiting for the answers at a stop
     // What the terminal has not read yet of the last frames is dropped (which also frees a
     // painter waiting to write), so that a slow link gives the terminal back without making it
     // draw them first. Giving it back ends any sequence cut short.
@@ -165,11 +197,12 @@ void TerminalDisplay::close() {
     // for, so that none reaches the shell as typed input.
     if (all_read) {
         std::unique_lock lock(mutex_);
-        frame_ready_.wait_for(lock, stop_answer_wait, [this] { return answers_ >= questions_; });
+        answered_.wait_for(lock, stop_answer_wait, [this] { return answers_ >= questions_; });
     }
     keys_.stop();
     modes_.leave();
     release_signals();
+    painter_wake_up = nullptr;
     farewell_text = nullptr;
     // Said where the terminal is stalled too, but not waited on there.
     if (!note_.empty()) write_within(STDERR_FILENO, note_.data(), note_.size(), farewell_wait_ms);
@@ -209,8 +242,9 @@ bool TerminalDisplay::write_unless_closing(const std::string& bytes, bool& whole
             painter_writing = false;
             return true;
         }
-        Written written = write_within(files_.writer(), bytes.data() + at,
-                                       std::min(write_piece, bytes.size() - at), write_wait_ms);
+        const size_t piece =
+            files_.writer_blocks() ? std::min(write_piece, bytes.size() - at) : bytes.size() - at;
+        Written written = write_within(files_.writer(), bytes.data() + at, piece, write_wait_ms);
         painter_writing = false;
         if (written.gone) return false;
         at += written.count;
@@ -231,98 +265,118 @@ void TerminalDisplay::suspend() {
 
 void TerminalDisplay::paint_frames() {
     take_suspend_here();
-    using Clock = std::chrono::steady_clock;
-    std::vector<uint8_t> frame(frame_bytes, 0);
-    auto changes = std::make_unique<virtual_pc::ScreenChanges>();
-    bool have_frame = false;
-    bool terminal_gone = false;
-    bool owed = false;  // the picture is to be drawn whole, with or without a new frame
-    std::unique_ptr<PictureEncoder> encoder =
-        make_encoder(mode_,
-                     {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
-                      abilities_.sixel_max_width, abilities_.sixel_max_height},
-                     abilities_.kitty_shared_memory && paced_, abilities_.name);
-    std::string out;
-    // The sizes of the frames on their way, the oldest first, and their answers taken.
-    std::deque<size_t> on_the_way;
-    uint64_t answers_taken = 0;
-    Clock::time_point last_answer = Clock::now();
-    auto may_send = [&] {
-        if (!paced_ || on_the_way.empty()) return true;
-        return on_the_way.size() < max_frames_on_the_way && on_the_way.front() <= small_frame;
-    };
+    Painter p;
+    p.encoder = make_encoder(mode_,
+                             {abilities_.colour_registers > 0 ? abilities_.colour_registers : 256,
+                              abilities_.sixel_max_width, abilities_.sixel_max_height},
+                             abilities_.kitty_shared_memory && paced_, abilities_.name);
     for (;;) {
-        bool closing, fresh;
-        {
-            std::unique_lock lock(mutex_);
-            frame_ready_.wait_for(lock, resize_poll, [&] {
-                return ((fresh_ || owed) && (answers_ != answers_taken || may_send())) ||
-                       closing_ || resize_pending() || suspend_pending();
-            });
-            for (; answers_taken < answers_; ++answers_taken) {
-                if (!on_the_way.empty()) on_the_way.pop_front();
-                last_answer = Clock::now();
-            }
-            if (!on_the_way.empty() && Clock::now() - last_answer > answer_wait_limit) {
-                on_the_way.pop_front();
-                last_answer = Clock::now();
-            }
-            closing = closing_;
-            fresh = fresh_ && may_send();
-            if (fresh) {
-                frame.swap(pending_);
-                changes->add(pending_changes_);
-                pending_changes_.clear();
-                fresh_ = false;
-                have_frame = true;
-            }
-        }
-        bool refit = false;
-        if (take_suspend()) {
-            std::unique_lock lock(mutex_);
-            frame_ready_.wait_for(lock, stop_answer_wait, [&] {
-                return answers_ - answers_taken >= on_the_way.size() || closing_;
-            });
-            lock.unlock();
-            suspend();
-            refit = true;               // drawn whole on the screen taken over again
-        } else if (take_continued()) {  // stopped from outside: the shell may have changed things
-            modes_.take_over_again();
-            refit = true;
-        }
-        if (refit) on_the_way.clear();  // what was on its way was dropped
-        refit |= take_resize();         // the first time too
-        if (refit) {
+        const bool closing = take_work(p);
+        if (take_stops_and_resizes(p)) {
             TerminalGeometry g = geometry();
             if (g.cell_width == 0) {  // graphics, chosen by the user
                 g.cell_width = assumed_cell_width;
                 g.cell_height = assumed_cell_height;
             }
-            encoder->place(g);
-            owed = true;
+            p.encoder->place(g);
+            p.owed = true;
         }
-        if (have_frame && !terminal_gone && !ended_suddenly && (fresh || owed) && may_send()) {
-            out.clear();
-            // A new fit (or the terminal taken over again) is drawn whole.
-            if (owed && !fresh) changes->mark_all();
-            encoder->encode(virtual_pc::Frame{0, frame.data(),
-                                              frame.data() + virtual_pc::frame_pixels, *changes},
-                            out);
-            changes->clear();
-            owed = false;
-            if (paced_) {
-                out += frame_question;
-                if (on_the_way.empty()) last_answer = Clock::now();
-                on_the_way.push_back(out.size());
-            }
-            bool whole = false;
-            terminal_gone = !write_unless_closing(out, whole);
-            if (paced_ && whole) {
-                std::lock_guard lock(mutex_);
-                ++questions_;  // its answer to come
-            }
+        if (p.have_frame && !p.terminal_gone && !ended_suddenly && (p.fresh || p.owed) &&
+            may_send(p)) {
+            send_frame(p);
         }
         if (closing) return;
+    }
+}
+
+bool TerminalDisplay::may_send(const Painter& p) const {
+    if (!paced_ || p.on_the_way.empty()) return true;
+    return p.on_the_way.size() < max_frames_on_the_way && p.on_the_way.front() <= small_frame;
+}
+
+// Sleeps until there is something to do: a frame to send (and the terminal ready for it), a
+// resize, a stop or going on, the end; or, while frames are on their way, until the terminal
+// has kept the painter waiting for its answer too long. Takes the answers that came and the
+// newest frame, if one may be sent; true at the end.
+bool TerminalDisplay::take_work(Painter& p) {
+    using Clock = Painter::Clock;
+    const uint32_t seen = wake_up_.count();  // before the look: a wake-up after it is not missed
+    std::unique_lock lock(mutex_);
+    auto ready = [&] {
+        return ((fresh_ || p.owed) && (answers_ != p.answers_taken || may_send(p))) || closing_ ||
+               resize_pending() || suspend_pending() || continued_pending();
+    };
+    if (!ready()) {
+        painter_awaits_answer_ = fresh_ || p.owed;  // only an answer lets it send
+        const Clock::time_point deadline =
+            paced_ && !p.on_the_way.empty()
+                ? p.last_answer + answer_wait_limit + std::chrono::milliseconds(1)
+                : Clock::time_point::max();
+        lock.unlock();
+        wake_up_.wait(seen, deadline);
+        lock.lock();
+        painter_awaits_answer_ = false;
+    }
+    for (; p.answers_taken < answers_; ++p.answers_taken) {
+        if (!p.on_the_way.empty()) p.on_the_way.pop_front();
+        p.last_answer = Clock::now();
+    }
+    if (!p.on_the_way.empty() && Clock::now() - p.last_answer > answer_wait_limit) {
+        p.on_the_way.pop_front();
+        p.last_answer = Clock::now();
+    }
+    p.fresh = fresh_ && may_send(p);
+    if (p.fresh) {
+        p.frame.swap(pending_);
+        p.changes->add(pending_changes_);
+        pending_changes_.clear();
+        fresh_ = false;
+        p.have_frame = true;
+    }
+    return closing_;
+}
+
+// A stop asked for (the terminal given back, the program stopped, the terminal taken over
+// again), going on after a stop from elsewhere, a resize: true where the picture is to be laid
+// out again and drawn whole.
+bool TerminalDisplay::take_stops_and_resizes(Painter& p) {
+    bool refit = false;
+    if (take_suspend()) {
+        std::unique_lock lock(mutex_);
+        answered_.wait_for(lock, stop_answer_wait, [&] {
+            return answers_ - p.answers_taken >= p.on_the_way.size() || closing_;
+        });
+        lock.unlock();
+        suspend();
+        refit = true;               // drawn whole on the screen taken over again
+    } else if (take_continued()) {  // stopped from outside: the shell may have changed things
+        modes_.take_over_again();
+        refit = true;
+    }
+    if (refit) p.on_the_way.clear();  // what was on its way was dropped
+    return take_resize() || refit;    // the first time too
+}
+
+// The frame encoded against the picture last written, its question after it, written.
+void TerminalDisplay::send_frame(Painter& p) {
+    p.out.clear();
+    // A new fit (or the terminal taken over again) is drawn whole.
+    if (p.owed && !p.fresh) p.changes->mark_all();
+    p.encoder->encode(
+        virtual_pc::Frame{0, p.frame.data(), p.frame.data() + virtual_pc::frame_pixels, *p.changes},
+        p.out);
+    p.changes->clear();
+    p.owed = false;
+    if (paced_) {
+        p.out += frame_question;
+        if (p.on_the_way.empty()) p.last_answer = Painter::Clock::now();
+        p.on_the_way.push_back(p.out.size());
+    }
+    bool whole = false;
+    p.terminal_gone = !write_unless_closing(p.out, whole);
+    if (paced_ && whole) {
+        std::lock_guard lock(mutex_);
+        ++questions_;  // its answer to come
     }
 }
 

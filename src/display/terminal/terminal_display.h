@@ -30,6 +30,7 @@
 #include "terminal_modes.h"
 #include "terminal_query.h"
 #include "video_out.h"
+#include "wake_up.h"
 
 namespace host::terminal {
 
@@ -57,7 +58,12 @@ class TerminalDisplay final : public virtual_pc::Display {
     static void end_suddenly();
 
   private:
+    struct Painter;
     void paint_frames();
+    bool take_work(Painter& p);
+    bool take_stops_and_resizes(Painter& p);
+    void send_frame(Painter& p);
+    bool may_send(const Painter& p) const;
     // Gives the terminal back, stops, and takes it over again once continued.
     void suspend();
     TerminalGeometry geometry() const;
@@ -80,7 +86,9 @@ class TerminalDisplay final : public virtual_pc::Display {
     TerminalAbilities abilities_;
 
     std::mutex mutex_;
-    std::condition_variable frame_ready_;
+    WakeUp wake_up_;                             // the painter's: a frame, the end, a signal
+    std::condition_variable answered_;           // the answers, for the waits at a stop and the end
+    bool painter_awaits_answer_ = false;         // a frame waits for the terminal's answer
     std::vector<uint8_t> pending_;               // the newest frame: screen, then DAC
     virtual_pc::ScreenChanges pending_changes_;  // since the frame the painter took last
     bool fresh_ = false;

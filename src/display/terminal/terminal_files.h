@@ -17,6 +17,8 @@ class TerminalFiles {
     int keys() const { return keys_; }      // -1 when there is no terminal to read
     int output() const { return output_; }  // stdout: its settings and its size
     int writer() const { return writer_; }  // the picture, the terminal's modes
+    // The writer is stdout itself, which may block: no descriptor of its own could be opened.
+    bool writer_blocks() const { return !own_writer_; }
     // The keys come from the terminal the picture goes to (which then answers questions).
     bool keys_from_output() const { return keys_from_output_; }
 

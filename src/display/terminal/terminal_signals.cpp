@@ -15,6 +15,11 @@ volatile sig_atomic_t suspend_asked = 0;
 volatile sig_atomic_t continued = 0;
 bool suspend_taken = false;  // SIGTSTP was left to its default: the display suspends
 void (*volatile ending_hook)() = nullptr;
+void (*volatile noted_hook)() = nullptr;
+
+void tell_noted() {
+    if (auto hook = noted_hook) hook();
+}
 
 constexpr int ending_signals[] = {SIGHUP, SIGQUIT};
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
@@ -47,10 +52,12 @@ void hold_suspend(int how) {
 
 void on_resize(int) {
     resized = 1;
+    tell_noted();
 }
 
 void on_suspend(int) {
     suspend_asked = 1;
+    tell_noted();
 }
 
 // A stop asked for and not yet made is made by whatever stopped the program meanwhile (the
@@ -58,6 +65,7 @@ void on_suspend(int) {
 void on_continue(int) {
     continued = 1;
     suspend_asked = 0;
+    tell_noted();
 }
 
 void on_ending_signal(int signal_number) {
@@ -101,8 +109,9 @@ void uninstall(int signal_number) {
 
 }  // namespace
 
-void take_signals(void (*end_suddenly)()) {
+void take_signals(void (*end_suddenly)(), void (*noted)()) {
     ending_hook = end_suddenly;
+    noted_hook = noted;
     // Held from here on, by the threads started from here on too, but the one that stops.
     sigset_t set = stop_and_continue();
     pthread_sigmask(SIG_BLOCK, &set, &previous_mask);
@@ -139,6 +148,7 @@ void release_signals() {
     }
     uninstall(SIGWINCH);
     uninstall(SIGCONT);
+    noted_hook = nullptr;
     if (suspend_taken) uninstall(SIGTSTP);
     // One that came as the display closed is taken now: the terminal is given back by now.
     pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
@@ -188,6 +198,10 @@ void stop_here() {
     hold_suspend(SIG_BLOCK);
     sigaction(SIGTSTP, &ours, nullptr);
     hold_suspend(SIG_UNBLOCK);  // one that came meanwhile: another suspend
+}
+
+bool continued_pending() {
+    return continued != 0;
 }
 
 bool take_continued() {

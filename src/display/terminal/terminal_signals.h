@@ -10,8 +10,10 @@ namespace host::terminal {
 // starts, hold them blocked until release_signals), so that each is taken in the order they
 // came; SIGHUP and SIGQUIT call `end_suddenly`, then end the program as they would have; so
 // do SIGINT and SIGTERM when the program leaves them to their default; a crash gives the
-// terminal back and then takes its own course. Async-signal-safe work only in `end_suddenly`.
-void take_signals(void (*end_suddenly)());
+// terminal back and then takes its own course. Async-signal-safe work only in `end_suddenly`
+// and `noted`, which is called after each resize, suspend or going on is noted (to wake the
+// thread that takes them).
+void take_signals(void (*end_suddenly)(), void (*noted)() = nullptr);
 // Puts back what the signals did before.
 void release_signals();
 
@@ -32,6 +34,7 @@ bool take_suspend();
 // takes SIGTSTP.
 void stop_here();
 // Whether the program went on after a stop (SIGCONT) since it was last asked.
+bool continued_pending();
 bool take_continued();
 
 }  // namespace host::terminal

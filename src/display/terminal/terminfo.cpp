@@ -11,7 +11,11 @@ TerminfoEntry read_terminfo(const char* term) {
     if (std::strcmp(term, "dumb") == 0) return {false, false};
     int error = 0;
     // With somewhere to put the error, setupterm prints nothing.
-    if (setupterm(term, -1, &error) != 0) return {error != 1, false};  // 1: it prints on paper
+    if (setupterm(term, -1, &error) != 0) {
+        // An entry for paper is read all the same, and left set up: taken down, as below.
+        if (cur_term != nullptr) del_curterm(cur_term);
+        return {error != 1, false};  // 1: it prints on paper
+    }
     char cup[] = "cup", rgb[] = "RGB";
     const char* move = tigetstr(cup);
     TerminfoEntry entry;
