@@ -10,4 +10,4 @@ shift 2
 scripts/setup.sh windows
 cmake -S . -B "$dir" --toolchain cmake/windows-x64.toolchain.cmake -DINTRO_HOST_BUILD="$host" \
     "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${INTRO_JOBS:-$(nproc)}"

@@ -16,13 +16,15 @@ for variant in plain sanitize clang fuzz; do
         # The plain build's tests take in the Windows programs too, under Wine.
         plain) dir=build flags=(-DINTRO_BENCHMARKS=ON -DINTRO_SANITIZE=OFF
                                 -DINTRO_WINDOWS_DIR="$PWD/build-windows") ;;
-        sanitize) dir=build-sanitize flags=(-DINTRO_BENCHMARKS=OFF -DINTRO_SANITIZE=ON) ;;
+        # The release built twice (label release) only in the plain build: it builds its own.
+        sanitize) dir=build-sanitize flags=(-DINTRO_BENCHMARKS=OFF -DINTRO_SANITIZE=ON)
+                  tests=(-LE release) ;;
         # clang builds everything, INTRO.COM too, and runs every test but the host programs'
         # real-time ones, which the two builds above have run; so the DOS tests hold clang's
         # INTRO.COM against clang's virtual PC.
         clang) dir=build-clang flags=(-DCMAKE_CXX_COMPILER=clang++ -DINTRO_BENCHMARKS=ON
                                       -DINTRO_SANITIZE=OFF)
-               tests=(-LE realtime) ;;
+               tests=(-LE 'realtime|release') ;;
         # The fuzz targets under clang with the sanitizers, each for a short, fixed time.
         fuzz) dir=build-fuzz flags=(-DCMAKE_CXX_COMPILER=clang++ -DINTRO_BENCHMARKS=OFF
                                     -DINTRO_FUZZ=ON)

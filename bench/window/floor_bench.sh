@@ -14,6 +14,7 @@
 #   ROUNDS (default 3), SECONDS_MEASURED (default 10); INTRO=path measures another build's intro
 #   beside this build's floor; INTRO_WINDOW_PATH and INTRO_X11_SCALING pass on to it.
 set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set -euo/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 rounds=${ROUNDS:-3}
@@ -89,8 +90,8 @@ round() {  # WIDTH HEIGHT
 frames_in_5s=$(awk 'BEGIN { printf "%.1f", 5 * 25175000 / (800 * 449) }')
 echo "== CPU of one core, the intro full screen on Xvfb with openbox beside the floor; $seconds s, $rounds rounds"
 echo "   ($(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start)"
-echo "| screen    | round | intro % | floor % | ratio |"
-echo "| --------- | ----- | ------- | ------- | ----- |"
+echo "| screen    | round  | intro % | floor % | ratio |"
+echo "| --------- | ------ | ------- | ------- | ----- |"
 for size in "640 480" "1920 1080"; do
     set -- $size
     : >"$work/intro_cpu"
@@ -101,13 +102,13 @@ for size in "640 480" "1920 1080"; do
         read -r i f < <(round "$1" "$2" $extra)
         echo "$i" >>"$work/intro_cpu"
         echo "$f" >>"$work/floor_cpu"
-        printf "| %-9s | %5s | %7.2f | %7.2f | %5.2f |\n" "$1x$2" "$r" "$i" "$f" \
+        printf "| %-9s | %6s | %7.2f | %7.2f | %5.2f |\n" "$1x$2" "$r" "$i" "$f" \
             "$(awk -v i="$i" -v f="$f" 'BEGIN { print (f > 0) ? i / f : 0 }')"
         [ "$r" = 1 ] && cp "$work/strace" "$work/strace.$1x$2"
     done
     mi=$(median <"$work/intro_cpu")
     mf=$(median <"$work/floor_cpu")
-    printf "| %-9s | median | %6.2f | %7.2f | %5.2f |\n" "$1x$2" "$mi" "$mf" \
+    printf "| %-9s | median | %7.2f | %7.2f | %5.2f |\n" "$1x$2" "$mi" "$mf" \
         "$(awk -v i="$mi" -v f="$mf" 'BEGIN { print (f > 0) ? i / f : 0 }')"
 done
 

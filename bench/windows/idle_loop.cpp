@@ -1,15 +1,21 @@
 // idle-loop.exe: the least a Windows program showing 70 frames a second does, to hold the
 // intro's CPU against: a window on the screen, its messages read, and a wait for the next of
-// 70.086 frames a second, on the same high-resolution timer as the intro's; nothing drawn.
+// 70.086 frames a second on a high-resolution waitable timer, the intro's; nothing drawn.
 // Ends when its window is closed or after the seconds given (default 30).
 #include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
 
-#include "sleep.h"
+#include "vga_timing.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x2
+#endif
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool closed = false;
 
@@ -19,6 +25,17 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     }
     return DefWindowProcW(window, message, w, l);
+}
+
+// The bare wait: the timer set to the moment, and waited for.
+void wait_until(HANDLE timer, Clock::time_point until) {
+    auto left = until - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    LARGE_INTEGER due;
+    due.QuadPart =
+        -((std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() + 99) / 100);
+    if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
+        WaitForSingleObject(timer, INFINITE);
 }
 
 }  // namespace
@@ -33,10 +50,11 @@ int main(int argc, char** argv) {
     HWND window = CreateWindowExW(0, L"idle-loop", L"idle-loop", WS_POPUP | WS_VISIBLE, 0, 0,
                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                   nullptr, nullptr, window_class.hInstance, nullptr);
-    if (!window) return 1;
-    using Clock = std::chrono::steady_clock;
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                          TIMER_ALL_ACCESS);
+    if (!window || !timer) return 1;
     const auto frame = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(800.0 * 449 / 25'175'000));
+        std::chrono::duration<double>(1.0 / virtual_pc::vga_frame_rate));
     const auto start = Clock::now();
     auto next = start;
     while (!closed && Clock::now() - start < std::chrono::duration<double>(seconds)) {
@@ -44,7 +62,7 @@ int main(int argc, char** argv) {
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
         next += frame;
-        host::sleep_until(next);
+        wait_until(timer, next);
     }
     DestroyWindow(window);
     return 0;

@@ -1,5 +1,8 @@
 # What makes a Windows program of ours a whole one: its icon (from the Linux build's icons,
 # INTRO_HOST_BUILD, as the Debian package has them), its version information and its manifest.
+# Where the intro lives, as the screen saver's settings box says.
+set(INTRO_PROJECT_LINK "https://c-seed-6e6ac34c.example/intro" CACHE STRING
+    "The project's address, shown by intro.scr's settings box")
 set(INTRO_HOST_BUILD "" CACHE PATH
     "The Linux build folder whose icons (packaging/icons) go into the programs")
 set(windows_icon)
@@ -25,13 +28,25 @@ else()
 endif()
 
 enable_language(RC)
+# add_windows_resources(TARGET DESCRIPTION [FILE NAME] [SAVER_NAME NAME]): FILE is the
+# program's file name where it is not TARGET.exe; SAVER_NAME the name a screen saver is listed
+# by in Windows' settings (its string 1).
 function(add_windows_resources target description)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "FILE;SAVER_NAME" "")
   set(NAME ${target})
+  set(FILE ${target}.exe)
+  if(arg_FILE)
+    set(FILE ${arg_FILE})
+  endif()
   set(DESCRIPTION ${description})
   set(MANIFEST ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.manifest)
   set(ICON_LINE "")
   if(windows_icon)
     set(ICON_LINE "1 ICON \"${windows_icon}\"")
+  endif()
+  set(STRINGS_LINE "")
+  if(arg_SAVER_NAME)
+    set(STRINGS_LINE "STRINGTABLE { 1, \"${arg_SAVER_NAME}\" }")
   endif()
   set(rc ${CMAKE_BINARY_DIR}/${NAME}.rc)
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in ${rc} @ONLY)

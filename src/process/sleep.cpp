@@ -12,9 +12,11 @@ namespace {
 SleepWatch watch;
 uint64_t watched = 0;  // sleeps that watched `watch.fd` to their end
 
+#ifndef __EMSCRIPTEN__
 // A connection readable again and again with nothing read is not watched for the rest of the
 // sleep: the show keeps its pace whatever the reader does.
 constexpr int most_reads_a_sleep = 64;
+#endif
 
 }  // namespace
 

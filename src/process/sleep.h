@@ -7,7 +7,9 @@
 
 namespace host {
 
-// Returns once std::chrono::steady_clock has reached `until` (at once where it has).
+// Returns once std::chrono::steady_clock has reached `until` (at once where it has). On
+// Windows the wait also hands the messages of the thread's windows to them as they come (and
+// where no wait has for a while, at once), so that the show's window needs no look of its own.
 void sleep_until(std::chrono::steady_clock::time_point until);
 
 #ifndef _WIN32

@@ -233,9 +233,9 @@ def windows_release_sh(root, env, command, log):
         raise Failure(f"no archive named: {said[-300:]!r}")
     with zipfile.ZipFile(os.path.join(root, named.group(1))) as archive:
         names = sorted(archive.namelist())
-        if names != ["INTRO.COM", "README.txt", "intro-capture.exe", "intro.exe"]:
+        if names != ["INTRO.COM", "README.txt", "intro-capture.exe", "intro.exe", "intro.scr"]:
             raise Failure(f"the archive holds {names}")
-        for exe in ("intro.exe", "intro-capture.exe"):
+        for exe in ("intro.exe", "intro-capture.exe", "intro.scr"):
             if archive.read(exe)[:2] != b"MZ":
                 raise Failure(f"{exe} is no Windows program")
         if not archive.read("README.txt").startswith(b"intro "):

@@ -5,7 +5,8 @@
 //
 // The files as built are the same bytes wherever Debian's Emscripten builds them; what zlib
 // makes of them is not: gzip's sizes, intro.html, which carries intro.wasm compressed, and the
-// PNG icons change by a few bytes from one Node.js to the next. Those are held within 1%.
+// PNG icons change by a few bytes from one Node.js to the next. Those are held within 1%, or
+// 8 bytes for a file as small as the manifest.
 // Usage: node doc_figures_test.mjs PAGE_DIR DOCS_WEB_MD
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
@@ -39,7 +40,7 @@ test('docs/web.md gives the sizes of the page as built', async () => {
   given.table.forEach(([label, cells], row) => {
     cells.forEach((n, i) => {
       const built = wanted.table[row][1][i];
-      assert.ok(i === 0 && exact.includes(label) ? n === built : Math.abs(n - built) <= built / 100,
+      assert.ok(i === 0 && exact.includes(label) ? n === built : Math.abs(n - built) <= Math.max(built / 100, 8),
                 `${label}: ${n}, built ${built}; ${hint}`);
     });
   });

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What the Windows programs are as files: each needs no DLL but Windows' own (static, nothing
 # to install beside it), holds its icon, its version information and its manifest; intro.exe
-# is a program of the GUI subsystem (no console window comes up), intro-capture.exe of the
-# console's.
-# Usage: exe_files.sh INTRO_EXE INTRO_CAPTURE_EXE VERSION
+# and intro.scr are programs of the GUI subsystem (no console window comes up), intro-capture.exe
+# of the console's; intro.scr names itself for Windows' list of screen savers (its string 1).
+# Usage: exe_files.sh INTRO_EXE INTRO_CAPTURE_EXE INTRO_SCR VERSION
 set -euo pipefail
 status=0
 fail() { echo "$1: $2" >&2; status=1; }
@@ -23,6 +23,9 @@ check() {
     wrestool -x --raw --type=16 "$exe" | tr -d '\0' | grep -q "FileVersion$3" ||
         fail "$exe" "does not say it is version $3"
 }
-check "$1" "Windows GUI" "$3"
-check "$2" "Windows CUI" "$3"
+check "$1" "Windows GUI" "$4"
+check "$2" "Windows CUI" "$4"
+check "$3" "Windows GUI" "$4"
+wrestool -x --raw --type=6 "$3" | tr -d '\0' | grep -q "intro" ||
+    fail "$3" "holds no name for the list of screen savers"
 exit $status

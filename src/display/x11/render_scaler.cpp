@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XShm.h>
 
+#include <bit>
+
 #include "frame_drawer.h"
 #include "setting.h"
 #include "window_picture.h"
@@ -118,37 +120,60 @@ RenderScaler::~RenderScaler() {
     forget_picture(window_picture_);  // once the errors about it, if any, have come
 }
 
-void RenderScaler::note(const virtual_pc::ScreenChanges& changes) {
-    for (Source& source : sources_)
-        source.since.add(changes);
-}
-
-void RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
-                        const std::vector<Area>& shown, uint64_t number, GC gc,
-                        RequestWriter& requests) {
-    Source& source = sources_[next_];
-    next_ = (next_ + 1) % pictures;
-    // What the picture lacks: all of it at first.
-    if (!source.valid) source.since.mark_all();
+// Pixels of the 320x200 picture, their changes noted eight bytes of a 64-bit word each: a row
+// is five words.
+void RenderScaler::write_lacking(Source& source, const uint8_t* screen, const uint32_t* palette,
+                                 GC gc, RequestWriter& requests) {
     XImage* image = source.image.image();
-    for (const Area& part : lacking_.of(source.since, desktop::usual_most_rectangles)) {
-        // The part's bounds in locals: the pixels written might otherwise be its fields.
-        const int first = part.x, end = part.x + part.width, bottom = part.y + part.height;
-        char* data = image->data;
-        const ptrdiff_t pitch = image->bytes_per_line;
-        for (int r = part.y; r < bottom; ++r) {
-            const uint8_t* in = screen + r * virtual_pc::frame_width;
-            auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
-            for (int c = first; c < end; ++c)
+    char* data = image->data;
+    const ptrdiff_t pitch = image->bytes_per_line;
+    constexpr int words_per_row = virtual_pc::frame_width / 64;
+    bool all = !source.valid;
+    for (const auto& changes : recent_)
+        all = all || changes.all();
+    for (int r = 0; r < virtual_pc::frame_height; ++r) {
+        const uint8_t* in = screen + r * virtual_pc::frame_width;
+        auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
+        for (int i = 0; i < words_per_row; ++i) {
+            const int w = r * words_per_row + i;
+            uint64_t bits = all ? ~uint64_t{0} : 0;
+            for (const auto& changes : recent_)
+                bits |= changes.changed_words()[w];
+            if (bits == ~uint64_t{0}) {  // a run, as the text band's
+                for (int c = 64 * i; c < 64 * (i + 1); ++c)
+                    line[c] = palette[in[c]];
+                continue;
+            }
+            for (; bits != 0; bits &= bits - 1) {
+                const int c = 64 * i + std::countr_zero(bits);
                 line[c] = palette[in[c]];
-        }
-        if (!on_shared_memory_) {
-            requests.put_image(source.pixmap, gc, *image, source.image.info(), part, part.x, part.y,
-                               false);
+            }
         }
     }
     source.valid = true;
-    source.since.clear();
+    if (on_shared_memory_) return;
+    // Else the server's own pixmap takes the same parts from the image.
+    if (all) {
+        lacking_.mark_all();
+    } else {
+        lacking_.clear();
+        for (const auto& changes : recent_)
+            lacking_.add(changes);
+    }
+    for (const Area& part : lacking_areas_.of(lacking_, desktop::usual_most_rectangles)) {
+        requests.put_image(source.pixmap, gc, *image, source.image.info(), part, part.x, part.y,
+                           false);
+    }
+}
+
+void RenderScaler::send(const uint8_t* screen, const virtual_pc::ScreenChanges& changes,
+                        const uint32_t* palette, const std::vector<Area>& shown, uint64_t number,
+                        GC gc, RequestWriter& requests) {
+    Source& source = sources_[next_];
+    recent_[next_] = changes;
+    next_ = (next_ + 1) % pictures;
+    write_lacking(source, screen, palette, gc, requests);
+    XImage* image = source.image.image();
 
     clip_.clear();
     for (const Area& out : shown) {

@@ -48,16 +48,15 @@ class RenderScaler {
     RenderScaler& operator=(const RenderScaler&) = delete;
     ~RenderScaler();
 
-    // Every frame, sent or not: what it changed, which each picture lacks from then on.
-    void note(const virtual_pc::ScreenChanges& changes);
     // The send (numbered as send() is told) after whose completion event the server no longer
     // reads the picture the next send writes; 0 for none.
     uint64_t next_reader() const { return sources_[next_].reader; }
-    // Writes into the next picture what it lacks of `screen`, and composites the rectangles
-    // `shown` of the window (those that changed since the frame before) from it; the last
-    // request asks for MIT-SHM's completion event, the send's `number`.
-    void send(const uint8_t* screen, const uint32_t* palette, const std::vector<Area>& shown,
-              uint64_t number, GC gc, RequestWriter& requests);
+    // Writes into the next picture what it lacks of `screen`, which `changes` changed since
+    // the last send, and composites the rectangles `shown` of the window (where those changes
+    // are) from it; the last request asks for MIT-SHM's completion event, the send's `number`.
+    void send(const uint8_t* screen, const virtual_pc::ScreenChanges& changes,
+              const uint32_t* palette, const std::vector<Area>& shown, uint64_t number, GC gc,
+              RequestWriter& requests);
 
   private:
     // Four pictures, each written every fourth frame: the completion events of four frames
@@ -65,28 +64,33 @@ class RenderScaler {
     static constexpr size_t pictures = 4;
 
     struct Source {
-        SharedImage image;                // the 320x200 picture, one pixel a source pixel
-        Pixmap pixmap = None;             // the server's: on our memory where the server can
-        std::vector<Picture> bands;       // the pixmap through each band's transform
-        bool valid = false;               // holds a picture drawn since it was made
-        virtual_pc::ScreenChanges since;  // what the frames since have changed
-        uint64_t reader = 0;              // the last send that read it
+        SharedImage image;           // the 320x200 picture, one pixel a source pixel
+        Pixmap pixmap = None;        // the server's: on our memory where the server can
+        std::vector<Picture> bands;  // the pixmap through each band's transform
+        bool valid = false;          // holds a picture written since it was made
+        uint64_t reader = 0;         // the last send that read it
     };
 
     RenderScaler(::Display* display, Area area) : display_(display), area_(area) {}
     bool set_up(::Window window, const XWindowAttributes& attributes);
     bool set_up(::Window window, const XWindowAttributes& attributes, XRenderPictFormat* format,
                 Source& source);
+    // Brings `source`, written `pictures` sends ago, up to date: every pixel the sends since
+    // changed.
+    void write_lacking(Source& source, const uint8_t* screen, const uint32_t* palette, GC gc,
+                       RequestWriter& requests);
 
     ::Display* display_;
     Area area_;
     std::array<Source, pictures> sources_;
-    size_t next_ = 0;
+    std::array<virtual_pc::ScreenChanges, pictures> recent_;  // the last sends' changes
+    size_t next_ = 0;  // the source and the changes the next send writes
     bool on_shared_memory_ = false;
     Pixmap marker_ = None;  // 1x1, the target of the request that asks for the event
     Picture window_picture_ = None;
     SampledAxis columns_, rows_;
-    desktop::ChangedAreas lacking_;
+    virtual_pc::ScreenChanges lacking_;  // where the server copies from our image
+    desktop::ChangedAreas lacking_areas_;
     std::vector<XRectangle> clip_;
 };
 

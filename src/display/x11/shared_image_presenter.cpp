@@ -73,22 +73,24 @@ class SharedImagePresenter final : public Presenter {
             drawer_.forget();  // this frame's changes are not on the screen
             return;
         }
-        if (server_scaler_) server_scaler_->note(frame.changes);
         const auto& parts = drawer_.parts_of(frame, times, watch);
         if (parts.empty()) {
             times.scale_ns += watch.lap();
             return;
         }
-        const auto& shown = drawer_.on_screen(parts);
         if (server_scaler_) {
+            const auto& shown = drawer_.on_screen(parts);
             wait_until_read(server_scaler_->next_reader());
             times.scale_ns += watch.lap();
-            server_scaler_->send(frame.screen, drawer_.palette(), shown, ++sent_, gc_, requests_);
+            server_scaler_->send(frame.screen, frame.changes, drawer_.palette(), shown, ++sent_,
+                                 gc_, requests_);
+            count_sent(shown, times);
         } else {
             wait_until_read(sent_);
             XImage* image = image_->image();
-            drawer_.scale(frame.screen, parts, reinterpret_cast<uint8_t*>(image->data),
-                          image->bytes_per_line);
+            const auto& shown =
+                drawer_.scale(frame.screen, parts, reinterpret_cast<uint8_t*>(image->data),
+                              image->bytes_per_line);
             times.scale_ns += watch.lap();
             const Area area = drawer_.area();
             for (size_t i = 0; i < shown.size(); ++i) {
@@ -99,8 +101,8 @@ class SharedImagePresenter final : public Presenter {
                                     out.x, out.y, last);
             }
             if (!shown.empty()) ++sent_;
+            count_sent(shown, times);
         }
-        count_sent(shown, times);
         requests_.send();
         times.upload_ns += watch.lap();
     }

@@ -4,41 +4,18 @@
 // Usage: make-boot-disk BOOT-CODE PROGRAM IMAGE
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "fat12_image.h"
+#include "whole_file.h"
 
 namespace {
 
+using dos_build::read_file;
+using dos_build::write_file;
+
 constexpr uint16_t first_dos_date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
-
-bool read_file(const std::string& path, std::vector<uint8_t>& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool write_file(const std::string& path, const std::vector<uint8_t>& data) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data.data()),
-                  static_cast<std::streamsize>(data.size()));
-        out.close();
-        if (!out) {
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    return !error;
-}
 
 // "INTRO.COM" from build/dos/INTRO.COM, or nothing where the name is not a DOS one.
 std::string dos_name(const std::string& path) {

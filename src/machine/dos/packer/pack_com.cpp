@@ -3,42 +3,20 @@
 // Usage: pack-com PROGRAM.COM STREAM.lz SIZES.inc
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "lz_pack.h"
+#include "whole_file.h"
 
 namespace {
+
+using dos_build::read_file;
+using dos_build::write_file;
 
 // A .COM program lives in one 64 KiB segment from offset 100h; the stub needs room above the
 // program for the packed copy and below the stack.
 constexpr size_t max_program = 0xA000;
-
-bool read_file(const std::string& path, std::vector<uint8_t>& data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool write_file(const std::string& path, const void* bytes, size_t size) {
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-        out.close();
-        if (!out) {
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    return !error;
-}
 
 }  // namespace
 
