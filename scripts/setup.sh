@@ -8,8 +8,8 @@ set -euo pipefail
 packages_for() {
     case "$1" in
         build) echo "cmake make g++ binutils pkg-config libpng-dev zlib1g-dev libncurses-dev" ;;
-        window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
-        test) echo "git clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client" ;;
+        window) echo "libsdl2-dev libx11-dev libxext-dev libxrender-dev libx11-xcb-dev libgl1-mesa-dri libegl-mesa0 libdecor-0-plugin-1-cairo libwayland-dev libwayland-bin wayland-protocols libdecor-0-dev" ;;
+        test) echo "git clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool tmux libxfixes-dev libxdamage-dev ffmpeg openbox wmctrl weston kwin-wayland kitty libgl1-mesa-dri xterm fonts-dejavu-core konsole mlterm foot xscreensaver xscreensaver-data-extra openssh-server openssh-client strace" ;;
         dos) echo "dosbox xvfb xdotool" ;;
         # The boot disk in QEMU's PC (tests/dos; scripts/boot-disk.sh, in a window: the GUI
         # package), mtools to read its files.

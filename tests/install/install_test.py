@@ -35,7 +35,8 @@ PROGRAMS = ("bin/intro", "bin/intro-capture")
 SAVER_LINK = ("libexec/xscreensaver/intro", "../../bin/intro")
 # The libraries the programs link, as Debian packages them: what dpkg-shlibdeps must find.
 LIBRARIES = ("libc6", "libdecor-0-0", "libgcc-s1", "libpng16-16", "libsdl2-2.0-0", "libstdc++6",
-             "libtinfo6", "libwayland-client0", "libx11-6", "libxext6", "libxrender1", "zlib1g")
+             "libtinfo6", "libwayland-client0", "libx11-6", "libx11-xcb1", "libxcb1", "libxext6",
+             "libxrender1", "zlib1g")
 
 failures = []
 

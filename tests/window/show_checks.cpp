@@ -47,6 +47,20 @@ size_t frame_shown_within(const std::string& display, const std::string& dump, A
     return 0;
 }
 
+size_t later_frame_shown_within(const std::string& display, const std::string& dump, Area area,
+                                size_t after, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    size_t seen = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        auto shot = screenshot(display);
+        size_t frame = shot ? frame_shown(*shot, dump, area, after + 1) : 0;
+        if (frame > after) return frame;
+        if (frame > 0) seen = frame;
+        std::this_thread::sleep_for(10ms);
+    }
+    return seen;
+}
+
 int brightest_red(const Picture& shot) {
     int red = 0;
     for (size_t i = 0; i < shot.rgb.size(); i += 3) {

@@ -27,6 +27,13 @@ size_t frame_shown_within(const std::string& display, const std::string& dump, A
                           double seconds, std::optional<Area> part = std::nullopt,
                           bool torn = false);
 
+// The first frame after `after` that a screenshot shows within `seconds`; else the last frame
+// seen (0 for none). A frame stays on the screen until the display's next repaint, which may
+// come after the next screenshot: under Weston's X11 back end some 20 ms, two screenshots at
+// 640x480.
+size_t later_frame_shown_within(const std::string& display, const std::string& dump, Area area,
+                                size_t after, double seconds);
+
 // The brightest red on the screen: the scroller's text is the only red there is.
 int brightest_red(const Picture& shot);
 

@@ -39,11 +39,14 @@ TEST(OwnWaylandClient, ShowsTheFramesExactlyAtEachScaleTakesAltEnterAndBackAndEs
         weston.focus();
         BackgroundProgram intro(INTRO, {}, "", env);  // no DISPLAY: a Wayland-only session
 
+        // Weston fades its output in from black as it starts: the frames are exact from then
+        // on, each until its next repaint, which may come after the next screenshot.
         const Area area = picture_area(width, height);
         size_t first = frame_shown_within(x.display(), dump, area, 30);
         ASSERT_GT(first, 0u) << "the screen shows none of the stepped virtual PC's frames; "
                              << "stderr: " << intro.err();
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 5), first) << "the show stands";
+        EXPECT_GT(later_frame_shown_within(x.display(), dump, area, first, 5), first)
+            << "the show stands";
 
         // Shown, and so given the keyboard: each key is held until what it does is seen.
         for (bool full : {false, true}) {
@@ -85,7 +88,7 @@ TEST(OwnWaylandClient, AtKWinsFractionalScalesShowsTheFramesExactly) {
         ASSERT_GT(first, 0u) << "the screen shows none of the stepped virtual PC's frames; "
                              << "stderr: " << intro.err();
         // Every changed pixel taken again, none left behind.
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 10), first);
+        EXPECT_GT(later_frame_shown_within(x.display(), dump, area, first, 10), first);
 
         intro.send(SIGTERM);
         ASSERT_TRUE(intro.wait(20));

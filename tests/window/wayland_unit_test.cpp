@@ -218,7 +218,7 @@ bool inside(const std::vector<Area>& areas, int x, int y) {
 // whatever frame it held, and what the compositor is told to take again covers every pixel that
 // differs from the frame shown before; frames left out (the compositor still drawing) come in
 // the next one drawn.
-TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange) {
+TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChangeInOneWrite) {
     const Size size{410, 300};  // black bars of 5 pixels left and right
     std::mt19937 random(17);
     TestFrame f;
@@ -247,6 +247,15 @@ TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange)
             f.changes.mark_all();
             same_since_shown = false;
         } else if (n % 7 != 0) {  // the same picture again at every seventh
+            // Now and then changes too far apart to share a rectangle, on every row of tiles,
+            // more than the compositor is told of.
+            for (int y = 3; n % 11 == 0 && y < virtual_pc::frame_height; y += 8) {
+                for (int x = (y / 8 % 2) * 20; x < virtual_pc::frame_width; x += 40) {
+                    auto at = static_cast<uint16_t>(y * virtual_pc::frame_width + x);
+                    f.screen[at] = static_cast<uint8_t>(f.screen[at] + 1);
+                    f.changes.mark(at);
+                }
+            }
             for (int k = 0; k < 30; ++k) {
                 auto at = static_cast<uint16_t>(random() % virtual_pc::frame_pixels);
                 f.screen[at] = static_cast<uint8_t>(random());
@@ -281,6 +290,7 @@ TEST(WaylandPainter, EachBufferEndsExactlyTheFrameAndTheDamageCoversEveryChange)
                 }
             }
             EXPECT_EQ(missed, 0u);
+            EXPECT_LE(damage.size(), most_damage_rectangles);
         }
         shown = expected;
         same_since_shown = true;

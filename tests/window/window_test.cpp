@@ -81,7 +81,7 @@ TEST(IntroWindow, WhoeverScalesThePictureTheFramesAreTheSame) {
         const Area area = picture_area(way.width, way.height);
         size_t first = frame_shown_within(x.display(), dump, area, 20);
         EXPECT_GT(first, 0u) << intro.err();
-        EXPECT_GT(frame_shown_within(x.display(), dump, area, 20), first);
+        EXPECT_GT(later_frame_shown_within(x.display(), dump, area, first, 20), first);
         ASSERT_TRUE(intro.running());
         tap(x.display(), {"Escape"});
         ASSERT_TRUE(intro.wait(20));

@@ -97,9 +97,10 @@ class SdlWindow final : public Window {
     void time_drawing() override { times_.timed = true; }
 
   private:
-    // When nothing has come, SDL is still asked now and then for what it does on its own.
+    // When nothing has come, SDL is still asked about once a second for what it does on its own
+    // (keeping the screen saver off, which it does every 30 s), and at the frame after a switch
+    // to or from full screen.
     void read_events() {
-        constexpr uint32_t frames_between_looks = 16;
         if (++frames_since_look_ < frames_between_looks && events_ && !events_->may_have_events()) {
             return;
         }
@@ -158,6 +159,8 @@ class SdlWindow final : public Window {
         full_screen_ = on;
         SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);  // as on the PC, no pointer over the show
         if (presenter_) presenter_->redraw_all();
+        // SDL's round trips for these may have read events off the connection: looked at next.
+        frames_since_look_ = frames_between_looks;
     }
 
     virtual_pc::Input& input_;
@@ -165,6 +168,7 @@ class SdlWindow final : public Window {
     SDL_Window* window_ = nullptr;
     bool window_manager_ = true;
     std::unique_ptr<x11::EventCheck> events_;
+    static constexpr uint32_t frames_between_looks = 70;
     uint32_t frames_since_look_ = 0;
     bool full_screen_ = false;
     int windowed_width_ = 0;

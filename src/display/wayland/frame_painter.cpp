@@ -34,7 +34,7 @@ const std::vector<Area>& FramePainter::paint(const virtual_pc::Frame& frame, uin
     if (!shown_valid_) {
         damage_.push_back(Area{0, 0, size_.width, size_.height});
     } else {
-        damage_ = drawer_.on_screen(drawer_.parts_of(unshown_, false));
+        damage_ = drawer_.on_screen(to_show_.of(unshown_, most_damage_rectangles));
     }
     shown_valid_ = true;
     unshown_.clear();

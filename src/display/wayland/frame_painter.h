@@ -3,6 +3,7 @@
 // frame's changes (frame_drawer.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,14 @@
 namespace host::wayland {
 
 using desktop::Area;
+
+// The rectangles the compositor is told of a frame, each a request of 24 bytes: as many as go,
+// with the buffer's attach, the frame callback and the commit, into the 4 KiB that libwayland
+// sends at once, so that a frame is one write, and one read for the compositor. The show has
+// about 140 to 200 a frame; those beyond are joined. Under Weston (headless, pixman) that cost
+// the client a tenth less; Weston a quarter less at 640x480, and at 1920x1080, where it copies
+// more pixels for the larger rectangles, 4 % more.
+inline constexpr size_t most_damage_rectangles = 160;
 
 // What a buffer holds: a picture drawn into it, if any since it was made, and what the frames
 // since have changed (all of it where the palette changed).
@@ -49,6 +58,7 @@ class FramePainter {
   private:
     Size size_{0, 0};
     desktop::FrameDrawer drawer_;
+    desktop::ChangedAreas to_show_;  // what the compositor is told, fewer rectangles
     std::vector<Area> damage_;
     bool shown_valid_ = false;           // a frame has been shown at this size
     virtual_pc::ScreenChanges unshown_;  // what the frames since it changed

@@ -1,6 +1,7 @@
 #include "wayland_window.h"
 
 #include <libdecor.h>
+#include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -57,9 +58,11 @@ class WaylandWindow final : public desktop::Window {
     void time_drawing() override { times_.timed = true; }
 
   private:
-    // Reads what the compositor has sent, waiting up to `timeout_ms` for it; throws when the
-    // connection is lost.
+    // Handles what the compositor has sent: with `timeout_ms` 0, what has come, in one read
+    // that finds nothing as cheaply as a poll would; else waiting up to that long for the first
+    // of it. Throws when the connection is lost.
     void dispatch(int timeout_ms);
+    [[noreturn]] void broke(int error);
     void lay_out();
     ShmBuffer* free_buffer();
     void ask_for_frame_callback();
@@ -430,12 +433,37 @@ WaylandWindow::~WaylandWindow() {
     if (display_) wl_display_disconnect(display_);
 }
 
+// libdecor's plugin (cairo, the one Debian has) reads its events from the display's default
+// queue, as libdecor_dispatch() does: reading the display here serves it too, with one read
+// where libdecor_dispatch() polls first.
 void WaylandWindow::dispatch(int timeout_ms) {
-    libdecor_dispatch(decor_, timeout_ms);
-    if (int error = wl_display_get_error(display_)) {
-        throw std::runtime_error(std::string("the connection to the Wayland compositor broke: ") +
-                                 std::strerror(error));
+    while (wl_display_prepare_read(display_) != 0)
+        wl_display_dispatch_pending(display_);
+    // What the events handled asked for (libdecor's requests) goes out before any wait.
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+        int error = errno;
+        wl_display_cancel_read(display_);
+        broke(error);
     }
+    if (timeout_ms != 0) {
+        pollfd in{wl_display_get_fd(display_), POLLIN, 0};
+        int ready = poll(&in, 1, timeout_ms);
+        if (ready <= 0) {
+            int error = errno;
+            wl_display_cancel_read(display_);
+            if (ready < 0 && error != EINTR) broke(error);  // a signal: the caller goes on
+            return;
+        }
+    }
+    // Nothing there: EAGAIN, which libwayland takes as nothing read.
+    if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) {
+        broke(wl_display_get_error(display_));
+    }
+}
+
+void WaylandWindow::broke(int error) {
+    throw std::runtime_error(std::string("the connection to the Wayland compositor broke: ") +
+                             std::strerror(error ? error : EPIPE));
 }
 
 void WaylandWindow::open() {
@@ -530,7 +558,9 @@ void WaylandWindow::present(const virtual_pc::Frame& frame) {
     painter_.note(frame);
     for (auto& buffer : buffers_)
         FramePainter::note(frame, buffer->held);
-    dispatch(0);
+    // Paced by the display, the wait for the last refresh has just read what came; else what
+    // came since the last frame is read now, once.
+    if (pace_ == 0) dispatch(0);
     times_.events_ns += watch.lap();
     ++times_.frames;
     // Until the compositor has drawn the frame shown last, a new one would only replace it

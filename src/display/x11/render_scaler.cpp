@@ -2,6 +2,9 @@
 
 #include <X11/extensions/XShm.h>
 
+#include <bit>
+
+#include "frame_drawer.h"
 #include "setting.h"
 #include "window_picture.h"
 
@@ -70,87 +73,129 @@ bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes) 
     Bool pixmaps = False;
     XShmQueryVersion(display_, &major, &minor, &pixmaps);
     on_shared_memory_ = pixmaps && XShmPixmapFormat(display_) == ZPixmap;
-    if (!source_.create(display_, attributes.visual, attributes.depth, virtual_pc::frame_width,
-                        virtual_pc::frame_height, on_shared_memory_)) {
-        return false;
-    }
-    XImage* image = source_.image();
-    if (on_shared_memory_) {
-        pixmap_ = XShmCreatePixmap(display_, window, image->data, &source_.info(),
-                                   virtual_pc::frame_width, virtual_pc::frame_height, 24);
-    } else {
-        pixmap_ =
-            XCreatePixmap(display_, window, virtual_pc::frame_width, virtual_pc::frame_height, 24);
+    for (Source& source : sources_) {
+        if (!set_up(window, attributes, format, source)) return false;
     }
     marker_ = XCreatePixmap(display_, window, 1, 1, 24);
     window_picture_ = XRenderCreatePicture(display_, window, format, 0, nullptr);
     note_picture_of(window, window_picture_);
+    return true;
+}
+
+bool RenderScaler::set_up(::Window window, const XWindowAttributes& attributes,
+                          XRenderPictFormat* format, Source& source) {
+    if (!source.image.create(display_, attributes.visual, attributes.depth, virtual_pc::frame_width,
+                             virtual_pc::frame_height, on_shared_memory_)) {
+        return false;
+    }
+    XImage* image = source.image.image();
+    if (on_shared_memory_) {
+        source.pixmap = XShmCreatePixmap(display_, window, image->data, &source.image.info(),
+                                         virtual_pc::frame_width, virtual_pc::frame_height, 24);
+    } else {
+        source.pixmap =
+            XCreatePixmap(display_, window, virtual_pc::frame_width, virtual_pc::frame_height, 24);
+    }
     for (const SampledBand& row : rows_.bands) {
         for (const SampledBand& column : columns_.bands) {
-            Picture band = XRenderCreatePicture(display_, pixmap_, format, 0, nullptr);
+            Picture band = XRenderCreatePicture(display_, source.pixmap, format, 0, nullptr);
             XRenderSetPictureFilter(display_, band, FilterNearest, nullptr, 0);
             XTransform transform = transform_of(columns_, column, rows_, row);
             XRenderSetPictureTransform(display_, band, &transform);
-            band_pictures_.push_back(band);
+            source.bands.push_back(band);
         }
     }
     return true;
 }
 
 RenderScaler::~RenderScaler() {
-    for (Picture band : band_pictures_)
-        XRenderFreePicture(display_, band);
+    for (Source& source : sources_) {
+        for (Picture band : source.bands)
+            XRenderFreePicture(display_, band);
+        if (source.pixmap) XFreePixmap(display_, source.pixmap);
+    }
     if (window_picture_) XRenderFreePicture(display_, window_picture_);
     if (marker_) XFreePixmap(display_, marker_);
-    if (pixmap_) XFreePixmap(display_, pixmap_);
-    XSync(display_, False);           // before the memory beneath the pixmap goes
+    XSync(display_, False);           // before the memory beneath the pixmaps goes
     forget_picture(window_picture_);  // once the errors about it, if any, have come
 }
 
-bool RenderScaler::send(const uint8_t* screen, const uint32_t* palette,
-                        const std::vector<Area>& parts, const PictureScaler& scaler, GC gc,
-                        uint64_t& pixels) {
-    XImage* image = source_.image();
-    clip_.clear();
-    for (const Area& part : parts) {
-        Area out = scaler.output_of(part);
-        if (out.width <= 0 || out.height <= 0) continue;  // rows shown on no line
-        // The part's bounds in locals: the pixels written might otherwise be its fields.
-        const int first = part.x, end = part.x + part.width, bottom = part.y + part.height;
-        char* data = image->data;
-        const ptrdiff_t pitch = image->bytes_per_line;
-        for (int r = part.y; r < bottom; ++r) {
-            const uint8_t* in = screen + r * virtual_pc::frame_width;
-            auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
-            for (int c = first; c < end; ++c)
+// Pixels of the 320x200 picture, their changes noted eight bytes of a 64-bit word each: a row
+// is five words.
+void RenderScaler::write_lacking(Source& source, const uint8_t* screen, const uint32_t* palette,
+                                 GC gc, RequestWriter& requests) {
+    XImage* image = source.image.image();
+    char* data = image->data;
+    const ptrdiff_t pitch = image->bytes_per_line;
+    constexpr int words_per_row = virtual_pc::frame_width / 64;
+    bool all = !source.valid;
+    for (const auto& changes : recent_)
+        all = all || changes.all();
+    for (int r = 0; r < virtual_pc::frame_height; ++r) {
+        const uint8_t* in = screen + r * virtual_pc::frame_width;
+        auto* line = reinterpret_cast<uint32_t*>(data + r * pitch);
+        for (int i = 0; i < words_per_row; ++i) {
+            const int w = r * words_per_row + i;
+            uint64_t bits = all ? ~uint64_t{0} : 0;
+            for (const auto& changes : recent_)
+                bits |= changes.changed_words()[w];
+            if (bits == ~uint64_t{0}) {  // a run, as the text band's
+                for (int c = 64 * i; c < 64 * (i + 1); ++c)
+                    line[c] = palette[in[c]];
+                continue;
+            }
+            for (; bits != 0; bits &= bits - 1) {
+                const int c = 64 * i + std::countr_zero(bits);
                 line[c] = palette[in[c]];
+            }
         }
-        if (!on_shared_memory_) {
-            XShmPutImage(display_, pixmap_, gc, image, part.x, part.y, part.x, part.y,
-                         static_cast<unsigned>(part.width), static_cast<unsigned>(part.height),
-                         False);
-        }
-        clip_.push_back(XRectangle{
-            static_cast<short>(area_.x + out.x), static_cast<short>(area_.y + out.y),
-            static_cast<unsigned short>(out.width), static_cast<unsigned short>(out.height)});
-        pixels += static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.height);
     }
-    if (clip_.empty()) return false;
-    XRenderSetPictureClipRectangles(display_, window_picture_, 0, 0, clip_.data(),
-                                    static_cast<int>(clip_.size()));
-    size_t band = 0;
-    for (const SampledBand& row : rows_.bands) {
-        for (const SampledBand& column : columns_.bands) {
-            XRenderComposite(display_, PictOpSrc, band_pictures_[band++], None, window_picture_, 0,
-                             0, 0, 0, area_.x + column.first, area_.y + row.first,
-                             static_cast<unsigned>(column.end - column.first),
-                             static_cast<unsigned>(row.end - row.first));
+    source.valid = true;
+    if (on_shared_memory_) return;
+    // Else the server's own pixmap takes the same parts from the image.
+    if (all) {
+        lacking_.mark_all();
+    } else {
+        lacking_.clear();
+        for (const auto& changes : recent_)
+            lacking_.add(changes);
+    }
+    for (const Area& part : lacking_areas_.of(lacking_, desktop::usual_most_rectangles)) {
+        requests.put_image(source.pixmap, gc, *image, source.image.info(), part, part.x, part.y,
+                           false);
+    }
+}
+
+void RenderScaler::send(const uint8_t* screen, const virtual_pc::ScreenChanges& changes,
+                        const uint32_t* palette, const std::vector<Area>& shown, uint64_t number,
+                        GC gc, RequestWriter& requests) {
+    Source& source = sources_[next_];
+    recent_[next_] = changes;
+    next_ = (next_ + 1) % pictures;
+    write_lacking(source, screen, palette, gc, requests);
+    XImage* image = source.image.image();
+
+    clip_.clear();
+    for (const Area& out : shown) {
+        clip_.push_back(XRectangle{static_cast<short>(out.x), static_cast<short>(out.y),
+                                   static_cast<unsigned short>(out.width),
+                                   static_cast<unsigned short>(out.height)});
+    }
+    if (!clip_.empty()) {
+        requests.set_clip(window_picture_, clip_);
+        size_t band = 0;
+        for (const SampledBand& row : rows_.bands) {
+            for (const SampledBand& column : columns_.bands) {
+                requests.composite(source.bands[band++], window_picture_, 0, 0,
+                                   area_.x + column.first, area_.y + row.first,
+                                   column.end - column.first, row.end - row.first);
+            }
         }
     }
     // Requests are done in order: once this one's event comes, the composites have read the
     // shared picture.
-    XShmPutImage(display_, marker_, gc, image, 0, 0, 0, 0, 1, 1, True);
-    return true;
+    requests.put_image(marker_, gc, *image, source.image.info(), Area{0, 0, 1, 1}, 0, 0, true);
+    source.reader = number;
 }
 
 }  // namespace host::x11

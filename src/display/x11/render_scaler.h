@@ -3,17 +3,25 @@
 // changed as the clip of one composite a band of the area. The intro writes each changed
 // pixel once into a 256 KiB image instead of every line of it into a screen-sized one; the
 // server writes the screen's pixels as it did when it copied them from our scaled image.
+//
+// The picture is kept in a few such images, used in turn, so that the one a frame writes was
+// read by the server frames ago: its completion events are read every few frames, all at once,
+// and never waited for.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "changed_areas.h"
 #include "picture_scaler.h"
 #include "render_sampling.h"
+#include "request_writer.h"
+#include "screen_changes.h"
 #include "shared_image.h"
 
 namespace host::x11 {
@@ -40,25 +48,49 @@ class RenderScaler {
     RenderScaler& operator=(const RenderScaler&) = delete;
     ~RenderScaler();
 
-    // Sends the source rectangles `parts` of `screen` (scaled by `scaler` to the area's size);
-    // the last request sent asks the server for a completion event (MIT-SHM's), after which it
-    // has read the shared picture. False when nothing was to be sent.
-    bool send(const uint8_t* screen, const uint32_t* palette, const std::vector<Area>& parts,
-              const PictureScaler& scaler, GC gc, uint64_t& pixels);
+    // The send (numbered as send() is told) after whose completion event the server no longer
+    // reads the picture the next send writes; 0 for none.
+    uint64_t next_reader() const { return sources_[next_].reader; }
+    // Writes into the next picture what it lacks of `screen`, which `changes` changed since
+    // the last send, and composites the rectangles `shown` of the window (where those changes
+    // are) from it; the last request asks for MIT-SHM's completion event, the send's `number`.
+    void send(const uint8_t* screen, const virtual_pc::ScreenChanges& changes,
+              const uint32_t* palette, const std::vector<Area>& shown, uint64_t number, GC gc,
+              RequestWriter& requests);
 
   private:
+    // Four pictures, each written every fourth frame: the completion events of four frames
+    // are read at once.
+    static constexpr size_t pictures = 4;
+
+    struct Source {
+        SharedImage image;           // the 320x200 picture, one pixel a source pixel
+        Pixmap pixmap = None;        // the server's: on our memory where the server can
+        std::vector<Picture> bands;  // the pixmap through each band's transform
+        bool valid = false;          // holds a picture written since it was made
+        uint64_t reader = 0;         // the last send that read it
+    };
+
     RenderScaler(::Display* display, Area area) : display_(display), area_(area) {}
     bool set_up(::Window window, const XWindowAttributes& attributes);
+    bool set_up(::Window window, const XWindowAttributes& attributes, XRenderPictFormat* format,
+                Source& source);
+    // Brings `source`, written `pictures` sends ago, up to date: every pixel the sends since
+    // changed.
+    void write_lacking(Source& source, const uint8_t* screen, const uint32_t* palette, GC gc,
+                       RequestWriter& requests);
 
     ::Display* display_;
     Area area_;
-    SharedImage source_;    // the 320x200 picture, one pixel a source pixel
-    Pixmap pixmap_ = None;  // the server's: on our memory where the server can
+    std::array<Source, pictures> sources_;
+    std::array<virtual_pc::ScreenChanges, pictures> recent_;  // the last sends' changes
+    size_t next_ = 0;  // the source and the changes the next send writes
     bool on_shared_memory_ = false;
     Pixmap marker_ = None;  // 1x1, the target of the request that asks for the event
     Picture window_picture_ = None;
     SampledAxis columns_, rows_;
-    std::vector<Picture> band_pictures_;  // the pixmap through each band's transform
+    virtual_pc::ScreenChanges lacking_;  // where the server copies from our image
+    desktop::ChangedAreas lacking_areas_;
     std::vector<XRectangle> clip_;
 };
 

@@ -2,7 +2,8 @@
 // it changed: scaled by the server (render_scaler.h) where it can do so exactly, else scaled
 // by us into a shared image of the area's size. The server says with an event when it has
 // read our memory; until then it is not written again, and nothing waits for the server in
-// between (SDL's own window surface waits for a round trip after every frame).
+// between (SDL's own window surface waits for a round trip after every frame). A frame's
+// requests go out in one write (request_writer.h).
 #include "shared_image_presenter.h"
 
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "display_failure.h"
 #include "frame_drawer.h"
 #include "render_scaler.h"
+#include "request_writer.h"
 #include "shared_image.h"
 
 namespace host::x11 {
@@ -76,31 +78,32 @@ class SharedImagePresenter final : public Presenter {
             times.scale_ns += watch.lap();
             return;
         }
-        wait_until_read();
         if (server_scaler_) {
+            const auto& shown = drawer_.on_screen(parts);
+            wait_until_read(server_scaler_->next_reader());
             times.scale_ns += watch.lap();
-            in_flight_ = server_scaler_->send(frame.screen, drawer_.palette(), parts,
-                                              drawer_.scaler(), gc_, times.pixels);
-            times.rectangles += parts.size();
-            XFlush(display_);
-            times.upload_ns += watch.lap();
-            return;
+            server_scaler_->send(frame.screen, frame.changes, drawer_.palette(), shown, ++sent_,
+                                 gc_, requests_);
+            count_sent(shown, times);
+        } else {
+            wait_until_read(sent_);
+            XImage* image = image_->image();
+            const auto& shown =
+                drawer_.scale(frame.screen, parts, reinterpret_cast<uint8_t*>(image->data),
+                              image->bytes_per_line);
+            times.scale_ns += watch.lap();
+            const Area area = drawer_.area();
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const Area& out = shown[i];
+                const bool last = i + 1 == shown.size();
+                requests_.put_image(target_, gc_, *image, image_->info(),
+                                    Area{out.x - area.x, out.y - area.y, out.width, out.height},
+                                    out.x, out.y, last);
+            }
+            if (!shown.empty()) ++sent_;
+            count_sent(shown, times);
         }
-        XImage* image = image_->image();
-        const auto& drawn = drawer_.scale(
-            frame.screen, parts, reinterpret_cast<uint8_t*>(image->data), image->bytes_per_line);
-        times.scale_ns += watch.lap();
-        const Area area = drawer_.area();
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            const Area& out = drawn[i];
-            bool last = i + 1 == drawn.size();
-            XShmPutImage(display_, target_, gc_, image, out.x - area.x, out.y - area.y, out.x,
-                         out.y, static_cast<unsigned>(out.width), static_cast<unsigned>(out.height),
-                         last ? True : False);
-        }
-        count_sent(drawn, times);
-        XFlush(display_);
-        in_flight_ = !drawn.empty();
+        requests_.send();
         times.upload_ns += watch.lap();
     }
 
@@ -131,19 +134,21 @@ class SharedImagePresenter final : public Presenter {
             "cannot draw into the window: the X server no longer shares memory with the intro");
     }
 
-    // Until the server has read the image for the last frame sent, which it has long done by
-    // the next frame: then no wait, only a look at what has come on our connection. Else one
-    // round trip, after which the server has read it or failed to (the window gone).
-    void wait_until_read() {
-        if (!in_flight_) return;
+    // Until the server has read what send `number` wrote, which it has long done by the time
+    // the picture is written again: then no wait, only a look at the completion events that
+    // have come on our connection, read a few frames' at once. Else one round trip, after
+    // which the server has read all or failed to (the window gone).
+    void wait_until_read(uint64_t number) {
         XEvent event;
-        if (!XCheckTypedEvent(display_, completion_, &event)) {
-            XSync(display_, False);
-            while (XCheckTypedEvent(display_, completion_, &event)) {
-            }
+        while (read_ < number && XCheckTypedEvent(display_, completion_, &event))
+            ++read_;
+        if (read_ >= number) return;
+        XSync(display_, False);
+        while (XCheckTypedEvent(display_, completion_, &event)) {
         }
-        in_flight_ = false;
+        read_ = sent_;
     }
+    void wait_until_read() { wait_until_read(sent_); }
 
     ::Display* display_;
     ::Window target_;
@@ -152,8 +157,10 @@ class SharedImagePresenter final : public Presenter {
     bool server_may_scale_;
     std::unique_ptr<RenderScaler> server_scaler_;  // where the server scales
     std::unique_ptr<SharedImage> image_;           // where we do
-    bool in_flight_ = false;                       // the server may still be reading our memory
-    int width_ = 0;                                // the window's, as laid out for
+    RequestWriter requests_{display_};
+    uint64_t sent_ = 0;  // sends that ask for a completion event
+    uint64_t read_ = 0;  // completion events read: the server has read those sends' memory
+    int width_ = 0;      // the window's, as laid out for
     int height_ = 0;
     FrameDrawer drawer_;
     bool blank_ = false;  // the window's contents were lost
