@@ -27,40 +27,7 @@ intro=${INTRO:-$build/intro}
 floor=$build/intro-wake-floor
 
 work=$(mktemp -d)
-pids=()
-stop_all() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-
-# An Xvfb of its own on a free display number, its name in $display; with openbox where asked.
-start_xvfb() {  # WIDTH HEIGHT [openbox]
-    local file="$work/display.$RANDOM"
-    : >"$file"
-    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do [ -s "$file" ] && break; sleep 0.05; done
-    display=":$(head -n1 "$file")"
-    if [ "${3:-}" = openbox ]; then
-        DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-        pids+=($!)
-        for _ in $(seq 200); do
-            DISPLAY=$display wmctrl -m >/dev/null 2>&1 && break
-            sleep 0.05
-        done
-    fi
-}
-
-# Nanoseconds on the CPU of every thread of process $1 so far.
-cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d", t }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/window/floor_common.sh
 
 # Both at once: the intro on one Xvfb, the floor on another; one line of figures.
 round() {  # WIDTH HEIGHT

@@ -34,15 +34,7 @@ cmake --build "$build" -j 6 --target intro intro-wake-floor intro-window-bench >
 intro=${INTRO:-$build/intro}
 
 work=$(mktemp -d)
-pids=()
-stop_all() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
+source bench/window/floor_common.sh
 
 # Weston headless with pixman, a socket and runtime folder of its own, its name in $socket.
 start_weston() {  # WIDTH HEIGHT
@@ -57,34 +49,10 @@ start_weston() {  # WIDTH HEIGHT
     sleep 1  # its shell starts
 }
 
-# An Xvfb of its own with openbox, its name in $display.
-start_xvfb() {  # WIDTH HEIGHT
-    local file="$work/display.$RANDOM"
-    : >"$file"
-    Xvfb -displayfd 3 -screen 0 "$1x$2x24" -nolisten tcp -noreset 3>"$file" >/dev/null 2>&1 &
-    pids+=($!)
-    xvfb_pid=$!
-    for _ in $(seq 200); do [ -s "$file" ] && break; sleep 0.05; done
-    display=":$(head -n1 "$file")"
-    DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do
-        DISPLAY=$display wmctrl -m >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-}
-
 wayland_intro() {  # PROGRAM [ARGS...]: on the Weston started last, as on a Wayland-only desktop;
     # run in the background or a pipe, so that the program takes the place of its subshell
     exec env -u DISPLAY WAYLAND_DISPLAY="$socket" INTRO_WINDOW_PATH=wayland "$@"
 }
-
-# Nanoseconds on the CPU of every thread of process $1 so far.
-cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d", t }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # All at once: the client on Weston, the floor, the intro on X11; one line of percentages:
 # client, Weston, floor, X11 intro, Xvfb.
@@ -92,7 +60,7 @@ round() {  # WIDTH HEIGHT [strace]
     start_weston "$1" "$2"
     wayland_intro "$intro" >/dev/null 2>"$work/err" &
     local client=$! weston=$weston_pid
-    start_xvfb "$1" "$2"
+    start_xvfb "$1" "$2" openbox
     DISPLAY=$display "$build/intro" >/dev/null 2>>"$work/err" &
     local x11=$! xvfb=$xvfb_pid
     "$build/intro-wake-floor" &
