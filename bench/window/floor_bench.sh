@@ -84,18 +84,5 @@ echo "== system calls of the intro while nothing is typed: strace -c -f over 5 s
 for size in 640x480 1920x1080; do
     file="$work/strace.$size"
     [ -s "$file" ] || { echo "$size: strace saw nothing"; continue; }
-    # Lines of "% time, seconds, usecs/call, calls, [errors,] syscall", then the total.
-    awk -v frames="$frames_in_5s" -v size="$size" '
-        $1 ~ /^[0-9.]+$/ && (NF == 5 || NF == 6) {
-            if ($NF == "total") { total = $4; next }
-            n[$NF] = $4; errors[$NF] = (NF == 6) ? $5 : 0
-        }
-        END {
-            printf "%s: %d calls, %.2f a frame:", size, total, total / frames
-            for (name in n) {
-                printf " %s %.2f", name, n[name] / frames
-                if (errors[name] > 0) printf " (%.2f failed)", errors[name] / frames
-            }
-            printf "\n"
-        }' "$file"
+    calls_a_frame "$file" "$frames_in_5s" "$size:"
 done

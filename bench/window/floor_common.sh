@@ -38,3 +38,22 @@ cpu_ns() {
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# strace -c's summary in $1 as system calls a frame, over $2 frames, on one line after $3:
+# each call's count a frame, and of those how many failed.
+calls_a_frame() {  # SUMMARY FRAMES LEAD
+    # Lines of "% time, seconds, usecs/call, calls, [errors,] syscall", then the total.
+    awk -v frames="$2" -v lead="$3" '
+        $1 ~ /^[0-9.]+$/ && (NF == 5 || NF == 6) {
+            if ($NF == "total") { total = $4; next }
+            n[$NF] = $4; errors[$NF] = (NF == 6) ? $5 : 0
+        }
+        END {
+            printf "%s %d calls, %.2f a frame:", lead, total, total / frames
+            for (name in n) {
+                printf " %s %.2f", name, n[name] / frames
+                if (errors[name] > 0) printf " (%.2f failed)", errors[name] / frames
+            }
+            printf "\n"
+        }' "$1"
+}

@@ -129,19 +129,6 @@ for size in 640x480 1920x1080; do
     file="$work/strace.$size"
     rate=$(cat "$work/rate.$size")
     [ -s "$file" ] && [ -n "$rate" ] || { echo "$size: strace or the frame rate saw nothing"; continue; }
-    # Lines of "% time, seconds, usecs/call, calls, [errors,] syscall", then the total.
-    awk -v frames="$(awk -v r="$rate" 'BEGIN { print 5 * r }')" -v rate="$rate" -v size="$size" '
-        $1 ~ /^[0-9.]+$/ && (NF == 5 || NF == 6) {
-            if ($NF == "total") { total = $4; next }
-            n[$NF] = $4; errors[$NF] = (NF == 6) ? $5 : 0
-        }
-        END {
-            printf "%s: %.1f frames a second shown, %d calls, %.2f a frame:", size, rate, total,
-                total / frames
-            for (name in n) {
-                printf " %s %.2f", name, n[name] / frames
-                if (errors[name] > 0) printf " (%.2f failed)", errors[name] / frames
-            }
-            printf "\n"
-        }' "$file"
+    calls_a_frame "$file" "$(awk -v r="$rate" 'BEGIN { print 5 * r }')" \
+        "$(printf '%s: %.1f frames a second shown,' "$size" "$rate")"
 done

@@ -24,6 +24,26 @@ std::string repeated(const std::string& text, size_t times) {
     return out;
 }
 
+// Sets `name` to `value`, or unsets it where `value` is null.
+void set_or_unset(const char* name, const char* value) {
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+// The mode the settings ask for is `want`, or, where `error` is given, they are a bad setting
+// saying so.
+void expect_mode(ModeSetting want, const char* error) {
+    try {
+        EXPECT_EQ(host::terminal::mode_setting(), want);
+        EXPECT_EQ(error, nullptr);
+    } catch (const host::BadSetting& bad) {
+        EXPECT_STREQ(bad.what(), error);
+    }
+}
+
 TerminalAbilities read_answers(const std::string& bytes, size_t piece) {
     AnswerReader reader;
     for (size_t at = 0; at < bytes.size(); at += piece)
@@ -196,17 +216,8 @@ TEST(ModeSetting, IsReadFromIntroTerminalAndAValueItDoesNotTakeIsNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
-        if (c.value) {
-            setenv("INTRO_TERMINAL", c.value, 1);
-        } else {
-            unsetenv("INTRO_TERMINAL");
-        }
-        try {
-            EXPECT_EQ(host::terminal::mode_setting(), c.want);
-            EXPECT_EQ(c.error, nullptr);
-        } catch (const host::BadSetting& error) {
-            EXPECT_STREQ(error.what(), c.error);
-        }
+        set_or_unset("INTRO_TERMINAL", c.value);
+        expect_mode(c.want, c.error);
     }
 }
 
@@ -234,17 +245,8 @@ TEST(ModeSetting, AWayToWatchNamedIsThePictureAndMustAgreeWithIntroTerminal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.way) + " " + (c.terminal ? c.terminal : "unset"));
         setenv("INTRO_WINDOW_PATH", c.way, 1);
-        if (c.terminal) {
-            setenv("INTRO_TERMINAL", c.terminal, 1);
-        } else {
-            unsetenv("INTRO_TERMINAL");
-        }
-        try {
-            EXPECT_EQ(host::terminal::mode_setting(), c.want);
-            EXPECT_EQ(c.error, nullptr);
-        } catch (const host::BadSetting& error) {
-            EXPECT_STREQ(error.what(), c.error);
-        }
+        set_or_unset("INTRO_TERMINAL", c.terminal);
+        expect_mode(c.want, c.error);
     }
     unsetenv("INTRO_WINDOW_PATH");
     unsetenv("INTRO_TERMINAL");
