@@ -1,5 +1,5 @@
 // Every way the show can be watched, and the one place that chooses among them: a table of the
-// ways in the order they are tried (ways_to_watch.cpp; `intro --list-ways` prints it), each
+// ways in the order they are tried (ways_to_watch_table.cpp; `intro --list-ways` prints it), each
 // with its name, what it needs and how it opens (the intro's own Wayland client, SDL's window
 // with one of its presenters, the terminal with one of its pictures; on Windows, Windows' own
 // window), tried in turn by one loop: the first that opens shows the show. Over SSH, where no
