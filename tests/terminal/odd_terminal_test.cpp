@@ -168,6 +168,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"KeysAmongAnswers", "a\x1b\x1b[6;20;10t\x1b[?1;2c"}),
     [](const auto& typed) { return std::string(typed.param.name); });
 
+// A terminal slow to answer, continued from elsewhere while a frame's answer is still to come
+// (which the program takes as a hint that the shell may have changed the terminal): a stop
+// after that still waits for the answer to every frame on its way before it gives the
+// terminal back, so that none reaches the shell as typed input. (On a terminal of the test's
+// own, the stop itself is dropped by the kernel, and the show goes on.)
+TEST(OddTerminal, SlowToAnswerAStopWaitsForEveryAnswerEvenAfterAContinueFromElsewhere) {
+    const std::string question = "\x1b[c", answer = "\x1b[?62;22c";
+    const std::string enter = "\x1b[?1049h", leave = "\x1b[?1049l";
+    auto count = [](const std::string& out, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = 0; (at = out.find(part, at)) != std::string::npos; at += part.size())
+            ++n;
+        return n;
+    };
+    PtyProgram intro(program);
+    // The start-up questions end with the first; the next is the first frame's, held.
+    ASSERT_TRUE(intro.read_until(20, [&](const std::string& out) { return has(out, question); }));
+    intro.type(answer);
+    ASSERT_TRUE(
+        intro.read_until(20, [&](const std::string& out) { return count(out, question) >= 2; }));
+    const size_t entered = count(intro.output(), enter);
+
+    intro.send(SIGCONT);
+    ASSERT_TRUE(intro.read_until(20, [&](const std::string& out) {
+        return count(out, enter) > entered;
+    })) << "the terminal not taken over again";
+    // Time for a frame more, where one goes while the first's answer is held.
+    intro.read_until(0.5, [&](const std::string& out) { return count(out, question) >= 3; });
+    const size_t on_the_way = count(intro.output(), question) - 1;
+
+    intro.send(SIGTSTP);
+    bool given_back_early = false;
+    for (size_t left = on_the_way; left > 0; --left) {
+        // Given time to give the terminal back too soon, then the next answer.
+        given_back_early |=
+            intro.read_until(0.05, [&](const std::string& out) { return has(out, leave); });
+        intro.type(answer);
+    }
+    EXPECT_FALSE(given_back_early) << on_the_way << " frames on their way";
+    EXPECT_TRUE(intro.read_until(10, [&](const std::string& out) { return has(out, leave); }));
+}
+
 // Terminals that cannot move their cursor get one line on stderr and nothing at all.
 TEST(OddTerminal, WithoutCursorAddressingSaysSoAndExits1) {
     std::string dir = testing::TempDir() + "/intro-terminfo-" + std::to_string(getpid());

@@ -342,10 +342,11 @@ bool TerminalDisplay::take_work(Painter& p) {
 bool TerminalDisplay::take_stops_and_resizes(Painter& p) {
     bool refit = false;
     if (take_suspend()) {
+        // Every question asked, not only those of the frames still counted on their way: a
+        // continue from elsewhere stops counting those before it, but their answers come.
         std::unique_lock lock(mutex_);
-        answered_.wait_for(lock, stop_answer_wait, [&] {
-            return answers_ - p.answers_taken >= p.on_the_way.size() || closing_;
-        });
+        answered_.wait_for(lock, stop_answer_wait,
+                           [this] { return answers_ >= questions_ || closing_; });
         lock.unlock();
         suspend();
         refit = true;               // drawn whole on the screen taken over again
